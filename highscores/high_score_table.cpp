@@ -1,0 +1,227 @@
+// The high-score table and its file. The file is a headerless run of 28-byte records;
+// the game writes ten and reads up to twenty.
+//
+// Three things differ from a plain typed-file reading and writing, all on purpose:
+// - a save never truncates the old file in place: the records go to a temporary file in
+//   the same folder, which is flushed to the disk and then renamed over the old one, so a
+//   save that fails half-way leaves the previous table whole;
+// - a load only needs to read the file, so a read-only file still gives its scores;
+// - nothing a damaged or hand-made file holds can reach beyond the table: records past
+//   the twentieth are not read, a name cannot be longer than twenty characters, and a
+//   trailing piece shorter than a record is ignored.
+#include "highscores/high_score_table.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "platform/application.h"
+#include "shell/form.h"
+#include "shell/game_state.h"
+
+namespace {
+
+constexpr size_t MaxNameLength = sizeof(THighScoreRecord::Name);
+constexpr size_t MaxFileBytes = size_t(HighScoreEntries) * HighScoreRecordSize;
+const char* const FileAccessError = "File access error";
+
+struct TDefaultEntry {
+  const char* Name;
+  int32_t Score;
+};
+constexpr TDefaultEntry TopDefault{"ODRAN VELKIST", 30000};
+constexpr TDefaultEntry OtherDefault{"EMPTY", 1000};
+
+void ShowFileAccessError() {
+  if (Application) Application->MessageBox(FileAccessError);
+}
+
+// A descriptor that closes itself on every way out.
+class TFileDescriptor {
+ public:
+  explicit TFileDescriptor(int fd = -1) : FFd(fd) {}
+  ~TFileDescriptor() { Close(); }
+  TFileDescriptor(const TFileDescriptor&) = delete;
+  TFileDescriptor& operator=(const TFileDescriptor&) = delete;
+
+  int Get() const { return FFd; }
+  bool Open() const { return FFd >= 0; }
+  // False when the close itself reported a failure (a late write error, for instance).
+  bool Close() {
+    if (FFd < 0) return true;
+    const int result = ::close(FFd);
+    FFd = -1;
+    return result == 0;
+  }
+
+ private:
+  int FFd;
+};
+
+// Reads until the end of the file or until `limit` bytes; false on a read error.
+bool ReadUpTo(int fd, size_t limit, std::vector<uint8_t>& bytes) {
+  bytes.assign(limit, 0);
+  size_t done = 0;
+  while (done < limit) {
+    const ssize_t got = ::read(fd, bytes.data() + done, limit - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) break;
+    done += size_t(got);
+  }
+  bytes.resize(done);
+  return true;
+}
+
+bool WriteAll(int fd, const uint8_t* data, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t put = ::write(fd, data + done, size - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    done += size_t(put);
+  }
+  return true;
+}
+
+// The permissions a new high-score file gets: those of the file it replaces, or what
+// creating it afresh would have given.
+mode_t NewFileMode(const struct stat* old) {
+  if (old) return old->st_mode & 07777;
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+// Best effort: makes the rename itself durable. A folder that cannot be flushed still
+// holds the new file.
+void FlushCurrentFolder() {
+  TFileDescriptor folder(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.Open()) ::fsync(folder.Get());
+}
+
+}  // namespace
+
+std::string THighScoreRecord::NameText() const {
+  return std::string(Name, std::min<size_t>(NameLength, MaxNameLength));
+}
+
+void THighScoreRecord::SetName(const std::string& name) {
+  const size_t length = std::min(name.size(), MaxNameLength);
+  std::memset(Name, 0, sizeof(Name));
+  std::memcpy(Name, name.data(), length);
+  NameLength = uint8_t(length);
+}
+
+THighScoreBytes EncodeHighScoreRecord(const THighScoreRecord& record) {
+  THighScoreBytes bytes{};
+  const size_t length = std::min<size_t>(record.NameLength, MaxNameLength);
+  bytes[0] = uint8_t(length);
+  std::memcpy(&bytes[1], record.Name, length);
+  const uint32_t score = uint32_t(record.Score);
+  for (size_t i = 0; i < 4; ++i) bytes[24 + i] = uint8_t(score >> (8 * i));
+  return bytes;
+}
+
+THighScoreRecord DecodeHighScoreRecord(const THighScoreBytes& bytes) {
+  THighScoreRecord record;
+  record.NameLength = uint8_t(std::min<size_t>(bytes[0], MaxNameLength));
+  std::memcpy(record.Name, &bytes[1], MaxNameLength);
+  std::memcpy(record.Alignment, &bytes[21], sizeof(record.Alignment));
+  uint32_t score = 0;
+  for (size_t i = 0; i < 4; ++i) score |= uint32_t(bytes[24 + i]) << (8 * i);
+  record.Score = int32_t(score);
+  return record;
+}
+
+void TForm1::LoadHighScores() {
+  HighScores[1].SetName(TopDefault.Name);
+  HighScores[1].Score = TopDefault.Score;
+  for (int32_t k = 2; k <= HighScoreShown; ++k) {
+    HighScores[size_t(k)].SetName(OtherDefault.Name);
+    HighScores[size_t(k)].Score = OtherDefault.Score;
+  }
+
+  // Without blocking, so that a pipe put where the file should be cannot hang the game.
+  TFileDescriptor file(::open(HighScoreFileName, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!file.Open()) {
+    if (errno != ENOENT) {
+      ShowFileAccessError();
+      return;
+    }
+    // A first run: an empty file, which the first save fills.
+    TFileDescriptor created(::open(HighScoreFileName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!created.Open() || !created.Close()) ShowFileAccessError();
+    return;
+  }
+
+  struct stat info {};
+  std::vector<uint8_t> bytes;
+  if (::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode) || !ReadUpTo(file.Get(), MaxFileBytes, bytes)) {
+    ShowFileAccessError();
+    return;
+  }
+  file.Close();
+
+  // Only whole records count; a shorter tail is not a record.
+  const size_t records = bytes.size() / HighScoreRecordSize;
+  for (size_t k = 1; k <= records; ++k) {
+    THighScoreBytes record;
+    std::memcpy(record.data(), &bytes[(k - 1) * HighScoreRecordSize], HighScoreRecordSize);
+    HighScores[k] = DecodeHighScoreRecord(record);
+  }
+}
+
+void TForm1::SaveHighScores() {
+  // A file the player has made read-only keeps its scores, as it always did.
+  struct stat old {};
+  const bool oldExists = ::stat(HighScoreFileName, &old) == 0;
+  if (oldExists && S_ISREG(old.st_mode) && ::faccessat(AT_FDCWD, HighScoreFileName, W_OK, AT_EACCESS) != 0) {
+    ShowFileAccessError();
+    return;
+  }
+
+  std::vector<uint8_t> bytes;
+  bytes.reserve(size_t(HighScoreShown) * HighScoreRecordSize);
+  for (size_t k = 1; k <= size_t(HighScoreShown); ++k) {
+    const THighScoreBytes record = EncodeHighScoreRecord(HighScores[k]);
+    bytes.insert(bytes.end(), record.begin(), record.end());
+  }
+
+  std::string temporaryName = std::string(HighScoreFileName) + ".XXXXXX";
+  TFileDescriptor temporary(::mkstemp(temporaryName.data()));
+  if (!temporary.Open()) {
+    ShowFileAccessError();
+    return;
+  }
+  const bool written = ::fchmod(temporary.Get(), NewFileMode(oldExists && S_ISREG(old.st_mode) ? &old : nullptr)) == 0 &&
+                       WriteAll(temporary.Get(), bytes.data(), bytes.size()) && ::fsync(temporary.Get()) == 0 &&
+                       temporary.Close();
+  if (!written || std::rename(temporaryName.c_str(), HighScoreFileName) != 0) {
+    temporary.Close();
+    ::unlink(temporaryName.c_str());
+    ShowFileAccessError();
+    return;
+  }
+  FlushCurrentFolder();
+}
+
+void TForm1::InsertHighScore() {
+  const int32_t newScore = int32_t(Score);
+  const std::string newName = PlayerName.substr(0, MaxNameLength);
+  // The walk goes all the way to place 1, so a score above entry 1's becomes the new
+  // entry 1: the table is a plain ranking. Equal scores stay above the new one.
+  for (int32_t place = HighScoreShown; place >= 1; --place) {
+    THighScoreRecord& entry = HighScores[size_t(place)];
+    if (entry.Score >= newScore) continue;
+    if (place < HighScoreShown) HighScores[size_t(place + 1)] = entry;
+    entry.Score = newScore;
+    entry.SetName(newName);
+  }
+}
