@@ -204,6 +204,23 @@ void PaintAnemone(cairo_t* cr, Pt base, double size, double sway, Rgb body, Rgb 
   Stroke(cr, outline, 1.2);
 }
 
+// Little cup corals: a cluster of round polyps with dark mouths, dotted on a rock.
+void PaintCupCorals(cairo_t* cr, Pt centre, int count, double spread, Rgb colour, Rgb outline,
+                    uint32_t seed) {
+  Rng rng(seed);
+  for (int i = 0; i < count; ++i) {
+    const Pt at = centre + Pt{rng.Range(-spread, spread), rng.Range(-spread * 0.5, spread * 0.5)};
+    const double r = rng.Range(3.0, 4.4);
+    cairo_new_path(cr);
+    EllipsePath(cr, at.X, at.Y, r, r * 0.8);
+    FillVertical(cr, at.Y - r, at.Y + r, Lighter(colour, 0.4), colour);
+    Stroke(cr, outline, 0.9);
+    EllipsePath(cr, at.X, at.Y - r * 0.1, r * 0.45, r * 0.3);
+    SetColour(cr, Darker(colour, 0.55));
+    cairo_fill(cr);
+  }
+}
+
 void PaintStarfish(cairo_t* cr, Pt c, double r, double turn, Rgb colour, Rgb outline) {
   cairo_new_path(cr);
   for (int i = 0; i < 10; ++i) {
@@ -356,6 +373,11 @@ void DrawBackdropLeft(cairo_t* cr, double w, double h, double sway) {
   PaintTube(cr, {212, 145}, {216, 112}, 7.0, Hex(0xB060D8), Hex(0x3A1650));
   PaintTube(cr, {228, 152}, {236, 128}, 5.0, Hex(0xC070E0), Hex(0x3A1650));
 
+  PaintCupCorals(cr, {60, 150}, 6, 12, Hex(0xFFA030), Hex(0x6A3008), 31);
+  PaintCupCorals(cr, {112, 128}, 4, 8, Hex(0xFF6A8A), Hex(0x6A1830), 32);
+  PaintCupCorals(cr, {196, 188}, 5, 10, Hex(0xFFD040), Hex(0x6A4A08), 33);
+  PaintBrainCoral(cr, {192, 138}, 15, 9, Hex(0x8ACB6A), Hex(0x2A4A1A), 16);
+
   // Anemone on the big rock's shoulder.
   PaintAnemone(cr, {30, 64}, 28, sway, Hex(0xFF7AA8), Hex(0xFFE0EC), Hex(0x6A1A38));
 
@@ -386,6 +408,7 @@ void DrawBackdropRight(cairo_t* cr, double w, double h, double sway) {
   PaintRock(cr, {{40, 168}, {80, 140}, {120, 120}, {165, 112}, {w + 8, 100}, {w + 8, 190},
                  {30, 190}},
             rockLight, rockDark, rockLine, 100, 180, 8);
+  PaintCupCorals(cr, {150, 140}, 5, 10, Hex(0xFFD040), Hex(0x6A4A08), 34);
   PaintTube(cr, {70, 150}, {62, 118}, 5.5, Hex(0xFF8A3A), Hex(0x6A2A08));
   PaintTube(cr, {82, 145}, {88, 124}, 4.5, Hex(0xFFA040), Hex(0x6A2A08));
   PaintAnemone(cr, {188, 112}, 22, sway, Hex(0xFFD04A), Hex(0xFFF6C8), Hex(0x6A4A08));

@@ -238,8 +238,8 @@ void DrawCrab(cairo_t* cr, double w, double h, CrabLook look, int legPose) {
     // Three legs; pose 0, 1, 2 lifts and plants them in turn.
     for (int i = 0; i < 3; ++i) {
       const int step = (pose + i + (s > 0 ? 1 : 0)) % 3;
-      const double lift = step == 0 ? 3.0 : 0.0;
-      const double reach = (step - 1) * 2.0;
+      const double lift = step == 0 ? 3.5 : 0.0;
+      const double reach = (step - 1) * 2.6;
       const Pt hip{X(14 + i * 2.5), 29 + i * 3.0};
       const Pt knee{X(24 + i * 3.5 + reach * 0.5), 24 + i * 2.5 - lift};
       const Pt foot{X(29 + i * 3.2 + reach), h - pad - lift * 0.8};

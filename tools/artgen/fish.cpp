@@ -119,8 +119,8 @@ void DrawPlayerFish(cairo_t* cr, double w, double h, int stage, double phase) {
   });
 
   GillArc(cr, {0.90 * w, 0.50 * h}, 0.27 * h, 0.62 * Pi, 1.28 * Pi, p.MarkEdge, lw * 0.8);
-  PaintPectoral(cr, {0.69 * w, 0.60 * h}, 0.15 * w, 0.085 * h, Pi * (0.84 + 0.08 * phase),
-                {Hex(0xFFC040), p.FinEdge, p.Outline}, lw * 0.85, stage >= 2 ? 3 : 0);
+  PaintPectoral(cr, {0.70 * w, 0.60 * h}, 0.12 * w, 0.11 * h, Pi * (0.90 + 0.08 * phase),
+                {Hex(0xFFC848), p.Fin, p.Outline}, lw * 0.85, stage >= 2 ? 4 : 0);
 
   const double eyeR = h * (0.165 - 0.015 * stage);
   Eye(cr, {0.78 * w, 0.40 * h}, eyeR, p.Iris, p.Outline, lw * 0.9);
@@ -188,11 +188,8 @@ void DrawSmallPrey(cairo_t* cr, double w, double h, SmallPreyColours colours, do
     BandPath(cr, 0.305 * w, 0.035 * w, 0, h, 0.01 * w);
     FillMark(cr, p, 0.8);
   }, 0.45);
-  cairo_new_path(cr);
-  PectoralPath(cr, {0.66 * w, 0.60 * h}, 0.14 * w, 0.07 * h, Pi * (0.85 + 0.12 * phase));
-  SetColour(cr, p.Fin);
-  cairo_fill_preserve(cr);
-  Stroke(cr, p.Outline, lw * 0.8);
+  PaintPectoral(cr, {0.68 * w, 0.60 * h}, 0.11 * w, 0.12 * h, Pi * (0.88 + 0.10 * phase),
+                {p.Fin, Mix(p.Fin, p.FinEdge, 0.4), p.Outline}, lw * 0.8, 0);
   Eye(cr, {0.86 * w, 0.42 * h}, 0.12 * h, p.Iris, p.Outline, lw * 0.8);
 }
 
@@ -318,18 +315,16 @@ void DrawBigPrey(cairo_t* cr, double w, double h, BigPreyColours colours, double
   }, 0.5);
 
   GillArc(cr, {0.92 * w, 0.50 * h}, 0.30 * h, 0.58 * Pi, 1.30 * Pi, p.Outline, lw * 0.8);
-  cairo_new_path(cr);
-  PectoralPath(cr, {0.70 * w, 0.64 * h}, 0.16 * w, 0.07 * h, Pi * (0.88 + 0.10 * phase));
-  FillLinear(cr, {0.70 * w, 0.64 * h}, {0.56 * w, 0.72 * h}, p.Fin, p.FinEdge);
-  Stroke(cr, p.Outline, lw * 0.8);
+  PaintPectoral(cr, {0.68 * w, 0.60 * h}, 0.13 * w, 0.11 * h, Pi * (0.90 + 0.08 * phase),
+                {Lighter(p.Fin, 0.3), p.Fin, p.Outline}, lw * 0.8, 4);
 
   // Thick lips around a grumpy mouth.
   cairo_new_path(cr);
-  EllipsePath(cr, w - pad - 0.05 * w, 0.62 * h, 0.055 * w, 0.075 * h);
-  SetColour(cr, Mix(p.FinEdge, Hex(0xFF8080), 0.5));
+  EllipsePath(cr, w - pad - 0.045 * w, 0.62 * h, 0.045 * w, 0.06 * h);
+  SetColour(cr, Mix(p.Body, p.FinEdge, 0.35));
   cairo_fill_preserve(cr);
   Stroke(cr, p.Outline, lw * 0.8);
-  MouthLine(cr, {0.86 * w, 0.64 * h}, {w - pad, 0.62 * h}, -0.01 * h, p.Outline, lw);
+  MouthLine(cr, {0.87 * w, 0.63 * h}, {w - pad, 0.62 * h}, 0.012 * h, p.Outline, lw);
 
   const Pt eye{0.80 * w, 0.38 * h};
   Eye(cr, eye, 0.085 * h, p.Iris, p.Outline, lw * 0.8);
@@ -351,30 +346,30 @@ void DrawAngelFish(cairo_t* cr, double w, double h, double phase, double flare) 
   const double pad = 0.4 + lw / 2;
 
   FishTail tail;
-  tail.Joint = {0.34 * w, 0.50 * h};
-  tail.JointHalf = 0.08 * h;
+  tail.Joint = {0.32 * w, 0.50 * h};
+  tail.JointHalf = 0.07 * h;
   tail.Length = (tail.Joint.X - pad) / 1.08;
-  tail.Span = 0.20 * h;
+  tail.Span = 0.16 * h;
   tail.Style = TailStyle::Fan;
   tail.Phase = phase;
 
   FishBody body;
-  body.Nose = {w - pad, 0.46 * h};
+  body.Nose = {w - pad, 0.45 * h};
   body.TailX = tail.Joint.X;
   body.TailY = tail.Joint.Y;
   body.TailHalf = tail.JointHalf;
-  body.Top = 0.26 * h;
-  body.Bottom = 0.74 * h;
+  body.Top = 0.20 * h;
+  body.Bottom = 0.78 * h;
   body.PeakX = 0.62 * w;
-  body.Blunt = 0.45;
-  body.BellyBlunt = 0.6;
+  body.Blunt = 0.55;
+  body.BellyBlunt = 0.7;
 
   // Tall sail fins sweeping back; the flare spreads them in picture D.
   const double sweep = phase * 0.03 * w;
-  Fin dorsal{{0.80 * w, 0.30 * h}, {(0.30 - 0.04 * flare) * w + sweep, pad},
-             {0.38 * w, 0.42 * h}, 0.35, -0.10};
-  Fin anal{{0.72 * w, 0.72 * h}, {(0.28 - 0.04 * flare) * w + sweep, h - pad},
-           {0.38 * w, 0.58 * h}, 0.35, -0.10};
+  Fin dorsal{{0.74 * w, 0.24 * h}, {(0.30 - 0.05 * flare) * w + sweep, pad},
+             {0.36 * w, 0.44 * h}, 0.30, -0.10};
+  Fin anal{{0.70 * w, 0.76 * h}, {(0.28 - 0.05 * flare) * w + sweep, h - pad},
+           {0.36 * w, 0.56 * h}, 0.30, -0.10};
   const PartColours fins{p.Fin, p.FinEdge, p.Outline};
   PaintTail(cr, tail, fins, lw, 5);
   PaintFin(cr, dorsal, fins, lw, 5);
@@ -416,12 +411,9 @@ void DrawAngelFish(cairo_t* cr, double w, double h, double phase, double flare) 
   cairo_fill_preserve(cr);
   Stroke(cr, p.Outline, lw * 0.6);
 
-  cairo_new_path(cr);
-  PectoralPath(cr, {0.74 * w, 0.52 * h}, 0.13 * w, 0.05 * h, Pi * (0.95 + 0.1 * phase));
-  SetColour(cr, p.Fin);
-  cairo_fill_preserve(cr);
-  Stroke(cr, p.Outline, lw * 0.7);
-  Eye(cr, {0.86 * w, 0.40 * h}, 0.065 * h, p.Iris, p.Outline, lw * 0.7);
+  PaintPectoral(cr, {0.76 * w, 0.52 * h}, 0.10 * w, 0.07 * h, Pi * (0.92 + 0.08 * phase),
+                {White, p.FinEdge, p.Outline}, lw * 0.7, 3);
+  Eye(cr, {0.86 * w, 0.38 * h}, 0.07 * h, p.Iris, p.Outline, lw * 0.7);
   MouthLine(cr, {0.94 * w, 0.50 * h}, {w - pad, 0.47 * h}, 0.01 * h, p.Outline, lw * 0.8);
 }
 

@@ -245,11 +245,11 @@ void PectoralPath(cairo_t* cr, Pt root, double length, double width, double angl
   const Pt dir{std::cos(angle), std::sin(angle)};
   const Pt n{-dir.Y, dir.X};
   const Pt end = root + dir * length;
-  const Pt upper = end + n * width, lower = end - n * (width * 0.55);
+  const Pt upper = end + n * (width * 0.85), lower = end - n * (width * 0.6);
   cairo_new_sub_path(cr);
   MoveTo(cr, root + n * (width * 0.25));
   CurveTo(cr, root + dir * (length * 0.45) + n * (width * 0.55), upper - dir * (length * 0.25), upper);
-  CurveTo(cr, upper + dir * (width * 0.6), lower + dir * (width * 0.6), lower);
+  CurveTo(cr, upper + dir * (width * 0.9), lower + dir * (width * 0.9), lower);
   CurveTo(cr, lower - dir * (length * 0.3), root + dir * (length * 0.3) - n * (width * 0.3),
           root - n * (width * 0.2));
   cairo_close_path(cr);

@@ -73,13 +73,13 @@ void DrawShark(cairo_t* cr, double w, double h, SharkLook look, double phase) {
   auto X = [&](double x) { return x + e; };
 
   FishTail tail;
-  tail.Joint = {X(66), 32};
+  tail.Joint = {X(66), 33 + phase * 1.5};
   tail.JointHalf = 4.5;
   tail.Length = 40;
   tail.UpperLonger = tail.Joint.X - pad - tail.Length;
-  tail.Span = 25.5;
+  tail.Span = 23.5;
   tail.Style = TailStyle::Shark;
-  tail.Phase = phase * 0.6;
+  tail.Phase = phase;
   tail.Foreshorten = 0.02;
 
   FishBody body;
@@ -105,7 +105,20 @@ void DrawShark(cairo_t* cr, double w, double h, SharkLook look, double phase) {
   const Fin anal{{X(88), bottom(88) - 2}, {X(79) - sway * 0.3, bottom(79) + 5},
                  {X(77), bottom(77) - 2}, 0.3, -0.1};
 
-  PaintTail(cr, tail, {p.Flank, p.FinEdge, p.Outline}, lw, 0);
+  // The tail is shaded like the body, so no seam shows where they meet, and darkens
+  // toward its tips.
+  cairo_new_path(cr);
+  TailPath(cr, tail);
+  FillVertical3(cr, body.Top, body.Bottom, p.Back, p.Flank, Lighter(p.Flank, 0.2), 0.5);
+  {
+    cairo_pattern_t* fade = cairo_pattern_create_linear(tail.Joint.X, 0, pad, 0);
+    AddStop(fade, 0, p.FinEdge, 0);
+    AddStop(fade, 1, p.FinEdge, 0.9);
+    cairo_set_source(cr, fade);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(fade);
+  }
+  Stroke(cr, p.Outline, lw);
   for (const Fin* fin : {&dorsal, &second, &pelvic, &anal}) PaintFin(cr, *fin, fins, lw, 0);
 
   // Body: grey back, white belly under a wavy line, sheen along the back.

@@ -80,8 +80,13 @@ bool WriteIcon(const std::string& path, int size) {
   ContextPtr cr = NewContext(icon.get());
   const double scale = size * 0.94 / FishWidth;
   cairo_translate(cr.get(), (size - FishWidth * scale) / 2, (size - FishHeight * scale) / 2);
-  cairo_scale(cr.get(), scale, scale);
-  DrawPlayerFish(cr.get(), FishWidth, FishHeight, 3, 0.0);
+  if (scale >= 1) {
+    cairo_scale(cr.get(), scale, scale);
+    DrawPlayerFish(cr.get(), FishWidth, FishHeight, 3, 0.0);
+  } else {
+    // Small icons are drawn at their own size, so the outlines stay a pixel wide or more.
+    DrawPlayerFish(cr.get(), FishWidth * scale, FishHeight * scale, 3, 0.0);
+  }
   cairo_surface_flush(icon.get());
   return WritePng(icon.get(), path);
 }
