@@ -1,0 +1,39 @@
+# Two commands set everything up: `make run` plays the game, `make test` runs every test.
+.PHONY: all deps configure build run test asan bench fuzz package install clean
+
+PRESET ?= default
+BUILD_DIR = build$(if $(filter default,$(PRESET)),,-$(PRESET))
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+configure: deps
+	@cmake --preset $(PRESET) $(CMAKE_ARGS) >/dev/null
+
+build: configure
+	@cmake --build --preset $(PRESET)
+
+run: build
+	@$(BUILD_DIR)/marovane
+
+test: build
+	@ctest --preset $(PRESET) --label-exclude fuzz
+
+asan:
+	@$(MAKE) --no-print-directory test PRESET=asan
+
+bench: build
+	@$(BUILD_DIR)/bench/marovane_bench
+
+fuzz: deps
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz
+	@for target in build-fuzz/fuzz/fuzz_*; do echo "== $$target (60 s)"; $$target -max_total_time=60 -print_final_stats=1 || exit 1; done
+
+package: build
+	@cd build && cpack -G DEB
+
+clean:
+	@rm -rf build build-asan build-fuzz

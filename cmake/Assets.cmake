@@ -1,0 +1,70 @@
+# The pictures and recordings are drawn and synthesised by the build, then linked into
+# the executable together with the font, so that the game reads no file but its scores.
+
+set(MAROVANE_ART_DIR ${CMAKE_BINARY_DIR}/art)
+set(MAROVANE_SOUND_DIR ${CMAKE_BINARY_DIR}/sound)
+set(MAROVANE_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
+if(NOT EXISTS ${MAROVANE_FONT})
+  message(FATAL_ERROR "DejaVu Sans is missing (${MAROVANE_FONT}); run scripts/install-deps")
+endif()
+
+set(_picture_counts 36 3 2 6 26 26 1 38 18 14 10 10)
+set(_art_files)
+set(_list 0)
+foreach(_count IN LISTS _picture_counts)
+  math(EXPR _list "${_list} + 1")
+  math(EXPR _last "${_count} - 1")
+  foreach(_item RANGE ${_last})
+    list(APPEND _art_files ${MAROVANE_ART_DIR}/DXImageList${_list}-${_item}.bmp)
+  endforeach()
+endforeach()
+set(_sound_files)
+foreach(_wave RANGE 10)
+  list(APPEND _sound_files ${MAROVANE_SOUND_DIR}/DXWaveList1-${_wave}.wav)
+endforeach()
+
+add_custom_command(
+  OUTPUT ${_art_files} ${MAROVANE_ART_DIR}/contact-sheet.png
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${MAROVANE_ART_DIR}
+  COMMAND artgen ${MAROVANE_ART_DIR}
+  DEPENDS artgen
+  COMMENT "Drawing the pictures"
+  VERBATIM)
+add_custom_command(
+  OUTPUT ${_sound_files}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${MAROVANE_SOUND_DIR}
+  COMMAND wavegen ${MAROVANE_SOUND_DIR}
+  DEPENDS wavegen
+  COMMENT "Synthesising the recordings"
+  VERBATIM)
+add_custom_target(marovane_assets DEPENDS ${_art_files} ${_sound_files})
+
+# One assembler blob per file, named in a table the game looks files up in.
+set(_embed_files ${_art_files} ${_sound_files} ${MAROVANE_FONT})
+set(_asm "")
+set(_table "")
+set(_decls "")
+set(_index 0)
+foreach(_file IN LISTS _embed_files)
+  get_filename_component(_name ${_file} NAME)
+  string(APPEND _asm
+    ".section .rodata\\n.balign 16\\n.global marovane_blob_${_index}\\n.hidden marovane_blob_${_index}\\n"
+    "marovane_blob_${_index}:\\n.incbin \\\"${_file}\\\"\\n"
+    ".global marovane_blob_${_index}_end\\n.hidden marovane_blob_${_index}_end\\nmarovane_blob_${_index}_end:\\n.byte 0\\n.previous\\n")
+  string(APPEND _decls "extern \"C\" const uint8_t marovane_blob_${_index}[];\nextern \"C\" const uint8_t marovane_blob_${_index}_end[];\n")
+  string(APPEND _table "  {\"${_name}\", marovane_blob_${_index}, size_t(marovane_blob_${_index}_end - marovane_blob_${_index})},\n")
+  math(EXPR _index "${_index} + 1")
+endforeach()
+set(MAROVANE_EMBEDDED_CPP ${CMAKE_BINARY_DIR}/embedded_files.cpp)
+file(CONFIGURE OUTPUT ${MAROVANE_EMBEDDED_CPP} CONTENT
+"// Written by the build: the pictures, the recordings and the font.
+#include \"assets/embedded.h\"
+
+__asm__(\"${_asm}\");
+
+${_decls}
+extern const TEmbeddedFile EmbeddedFiles[] = {
+${_table}};
+extern const size_t EmbeddedFileCount = ${_index};
+")
+set_source_files_properties(${MAROVANE_EMBEDDED_CPP} PROPERTIES OBJECT_DEPENDS "${_embed_files}")

@@ -1,0 +1,55 @@
+// The application object: it owns the host, runs the event loop that turns host events
+// into key events and input states, and fires the frame timer when it is due.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+
+class TDXTimer;
+class TDXInput;
+
+class TApplication {
+ public:
+  explicit TApplication(std::unique_ptr<THost> host);
+  ~TApplication();
+
+  THost& Host() { return *FHost; }
+
+  // The window is in front: timers with ActiveOnly run and input devices report.
+  bool Active() { return FHost->Active(); }
+
+  // Runs until Terminate: events, then the timer when due, then sleep until the next
+  // event or the next due frame.
+  void Run();
+  void Terminate() { FTerminated = true; }
+  bool Terminated() const { return FTerminated; }
+
+  // One pass of the loop without sleeping: every waiting event, then the timers.
+  void ProcessMessages();
+  void HandleTimers();
+
+  // Hands one event to its handlers (used by the loop and by tests).
+  void Dispatch(const THostEvent& event);
+
+  void MessageBox(const std::string& text) { FHost->ShowWarning(text); }
+
+  // Who hears what.
+  std::function<void(uint16_t key)> OnKeyDown;
+  std::function<void()> OnClose;
+  TDXInput* Input = nullptr;
+  std::vector<TDXTimer*> Timers;
+
+ private:
+  uint32_t MillisecondsToNextTimer();
+
+  std::unique_ptr<THost> FHost;
+  bool FTerminated = false;
+};
+
+// The program's one application object.
+extern TApplication* Application;

@@ -1,0 +1,76 @@
+// The one seam between the game and the machine: the window and its flips, the clock,
+// events, the sound device and the message box. The SDL host drives real devices; the
+// headless host stands in for them in tests and tools.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class TDirectDrawSurface;
+
+struct THostEvent {
+  enum TKind {
+    None,
+    Quit,          // the window was closed
+    KeyDown,       // Key: virtual-key code; Repeat: held down and repeating
+    KeyUp,
+    JoyAxis,       // Axis 0 horizontal, 1 vertical; Value -1000..1000
+    JoyButton,     // Button 1..32; Pressed
+    FocusGained,
+    FocusLost,
+  };
+  TKind Kind = None;
+  uint16_t Key = 0;
+  bool Repeat = false;
+  int32_t Axis = 0;
+  int32_t Value = 0;
+  int32_t Button = 0;
+  bool Pressed = false;
+};
+
+// Mixer channels, one per playing copy of a wave.
+class TAudioDevice {
+ public:
+  virtual ~TAudioDevice() = default;
+  // Takes a complete RIFF WAVE file; returns a handle, or -1 when it cannot be used.
+  virtual int32_t LoadWave(int32_t index, const uint8_t* data, size_t size) = 0;
+  virtual int32_t NewChannel() = 0;
+  virtual void Play(int32_t channel, int32_t wave, bool looped) = 0;
+  virtual void Halt(int32_t channel) = 0;
+  virtual bool Playing(int32_t channel) = 0;
+  // Told when the game stops a wave as a whole (every copy).
+  virtual void WaveStopped(int32_t /*wave*/) {}
+};
+
+class THost {
+ public:
+  virtual ~THost() = default;
+
+  // Opens the full-screen display for a back surface of the given size; false when no
+  // display can be had (Error() says why).
+  virtual bool OpenDisplay(int32_t width, int32_t height) = 0;
+  virtual void CloseDisplay() = 0;
+  // Shows the back surface, waiting for the vertical blank.
+  virtual void Present(const TDirectDrawSurface& back) = 0;
+  virtual void SetCursorVisible(bool visible) = 0;
+
+  // Milliseconds since the host started.
+  virtual uint32_t Ticks() = 0;
+  // Next event, waiting at most `timeoutMs` for one; false when none came.
+  virtual bool WaitEvent(THostEvent& event, uint32_t timeoutMs) = 0;
+  // Whether the window is in front and takes input.
+  virtual bool Active() = 0;
+
+  // The sound device, or none when the machine has no sound.
+  virtual TAudioDevice* Audio() = 0;
+
+  // A modal warning box with one OK button.
+  virtual void ShowWarning(const std::string& text) = 0;
+
+  // A number for seeding the random generator "from the clock".
+  virtual uint64_t RandomSeed() = 0;
+
+  virtual std::string Error() const { return {}; }
+};

@@ -1,0 +1,85 @@
+// The game's program-wide state: what the shell owns and what the creatures publish for
+// one another. Widths and signedness are the game's own; 16-bit counters wrap on purpose.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+class THorseSprite;
+class TMantaSprite;
+class TBubbleSprite;
+class TMyFishSprite;
+class TFishSprite;
+class TFishSprite1;
+class TFishSprite2;
+class TAngelFishSprite;
+class TCrabSprite;
+class TSharkSprite;
+
+constexpr int32_t PopulationCapacity = 50;
+template <typename T>
+using TPopulation = std::array<T*, PopulationCapacity>;
+
+// Populations: created once, re-placed at every game.
+extern TPopulation<THorseSprite> Horses;
+extern TPopulation<TMantaSprite> Mantas;
+extern TPopulation<TBubbleSprite> Bubbles;
+extern TMyFishSprite* MyFish;
+extern TPopulation<TFishSprite> Fishes;
+extern TPopulation<TFishSprite1> Fishes1;
+extern TPopulation<TFishSprite2> Fishes2;
+extern TPopulation<TAngelFishSprite> AngelFishes;
+extern TPopulation<TCrabSprite> Crabs;
+extern TSharkSprite* Shark;
+
+extern int32_t MaxHorse, MaxManta, MaxBubble, MaxFish, MaxFish1, MaxFish2, MaxAngelFish, MaxCrab;
+
+// The play area.
+extern int32_t ScreenWidth;
+extern int32_t ScreenHeight;
+
+// Score, lives and level.
+extern uint16_t Score;
+extern int32_t Lives;
+extern int32_t Level;
+
+// What the creatures publish.
+extern int32_t PlayerSize;
+extern double PlayerX, PlayerY;
+extern int16_t PlayerState;
+extern double SharkX, SharkY;
+extern uint16_t SharkFacing;
+extern int16_t SharkDefeated;
+extern int32_t SharkSpeed;
+extern int32_t SharkBites;
+extern int32_t SharkDistX, SharkDistY;
+extern int32_t CrabState;
+extern int32_t CrabJump;
+extern uint16_t NextGrowScore;
+extern uint16_t NextLevelScore;
+extern int32_t EatSoundDelay;
+
+// Frame counters.
+extern uint16_t SharkTick;
+extern uint16_t SwimTick;
+extern uint16_t AmbientTick;
+extern uint16_t RandomSoundTick;
+extern uint16_t BackdropTick;
+extern int32_t GameOverTicks;
+
+// The shell's flags and the name entry.
+extern int32_t NameEntryState;
+extern int32_t NameCursor;
+extern std::string PlayerName;  // always 20 single-byte characters
+extern int32_t Restarting;
+extern int32_t TitleShowing;
+extern int32_t Paused;
+extern int32_t HiddenKeyStage;
+
+constexpr int32_t PlayerNameLength = 20;
+inline const std::string EmptyPlayerName(PlayerNameLength, '_');
+
+// Everything back to how it stands when the program has just started, before the form
+// exists: for tests and tools that build the game more than once in one process.
+void ResetProgramState();

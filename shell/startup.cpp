@@ -1,0 +1,69 @@
+// Start-up, restart and shutdown: building a game, raising the title, taking it down.
+#include "creatures/population.h"
+#include "shell/form.h"
+#include "shell/game_state.h"
+#include "shell/random.h"
+
+void TForm1::FormCreate() {
+  LoadHighScores();
+  Score = 0;
+  NameEntryState = 0;
+  NameCursor = 1;
+  PlayerName = EmptyPlayerName;
+  EatSoundDelay = 0;
+  // The play area is the display mode's, whatever size the window happens to have.
+  ScreenWidth = DXDraw1.Display.Width;
+  ScreenHeight = DXDraw1.Display.Height;
+  HiddenKeyStage = 0;
+  BackdropTick = 0;
+  NextGrowScore = 200;
+  NextLevelScore = 500;
+  Level = 1;
+  Lives = 5;
+  GameOverTicks = 0;
+  Paused = 0;
+  MaxHorse = 3;
+  MaxFish = 8;
+  MaxFish1 = 11;
+  MaxFish2 = 4;
+  MaxAngelFish = 3;
+  MaxBubble = 5;
+  MaxManta = 2;
+  MaxCrab = 0;
+  Randomize();
+  PopulateCreatures(*DXSpriteEngine1.Root, Restarting == 0);
+  Restarting = 0;
+}
+
+void TForm1::DXDrawInitializing() {
+  // Borderless, with the mouse pointer hidden over the display.
+  DXDraw1.SetCursor(crNone);
+}
+
+void TForm1::Initialize() {
+  DXTimer1.SetEnabled(true);
+  TitleTicks = 480;
+  SharkTick = 0;
+  AmbientTick = 0;
+  RandomSoundTick = 0;
+  TitleShowing = 1;
+}
+
+void TForm1::Finalize() {
+  DXTimer1.SetEnabled(false);
+  DXDraw1.SetCursor(crDefault);
+}
+
+void TForm1::FormDestroy() { DXTimer1.SetEnabled(false); }
+
+void TForm1::RestartGame() {
+  Restarting = 1;
+  FormDestroy();
+  // Waves 9 and 10 (the crab's) are left to finish by themselves.
+  for (int32_t wave = 0; wave <= 8; ++wave) StopWave(wave);
+  Initialize();
+  SharkTick = 1;
+  AmbientTick = 1;
+  RandomSoundTick = 1;
+  FormCreate();
+}
