@@ -1,4 +1,4 @@
-// The image catalogue of Part 5.1: every picture of the twelve image lists, by list and
+// The image catalogue: every picture of the twelve image lists, by list and
 // item, with its size and its transparent colour. The art itself is drawn by tools/artgen.
 #pragma once
 

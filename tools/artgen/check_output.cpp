@@ -1,4 +1,4 @@
-// artgen_check OUTDIR: checks what artgen wrote against the image catalogue (Part 5.1).
+// artgen_check OUTDIR: checks what artgen wrote against the image catalogue.
 //
 //   - every BMP: the exact 24-bit layout (headers, bottom-up rows, zero padding) and the
 //     catalogue's size;

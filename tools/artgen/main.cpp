@@ -1,4 +1,4 @@
-// artgen OUTDIR: draws every picture of the image catalogue (Part 5.1) and writes
+// artgen OUTDIR: draws every picture of the image catalogue and writes
 //   OUTDIR/DXImageList<L>-<I>.bmp   the 190 pictures, 24-bit BMP on their key colours
 //   OUTDIR/contact-sheet.png        all of them on one sheet, for review
 //   OUTDIR/icons/marovane-<N>.png   the application icon at 32, 48, 64, 128 and 256 pixels
