@@ -200,9 +200,9 @@ void TForm1::SaveHighScores() {
     ShowFileAccessError();
     return;
   }
-  const bool written = ::fchmod(temporary.Get(), NewFileMode(oldExists && S_ISREG(old.st_mode) ? &old : nullptr)) == 0 &&
-                       WriteAll(temporary.Get(), bytes.data(), bytes.size()) && ::fsync(temporary.Get()) == 0 &&
-                       temporary.Close();
+  const bool written =
+      ::fchmod(temporary.Get(), NewFileMode(oldExists && S_ISREG(old.st_mode) ? &old : nullptr)) == 0 &&
+      WriteAll(temporary.Get(), bytes.data(), bytes.size()) && ::fsync(temporary.Get()) == 0 && temporary.Close();
   if (!written || std::rename(temporaryName.c_str(), HighScoreFileName) != 0) {
     temporary.Close();
     ::unlink(temporaryName.c_str());

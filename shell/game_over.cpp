@@ -54,9 +54,7 @@ void DrawCentred(TForm1& form, TDirectDrawSurfaceCanvas& canvas, const std::stri
 
 }  // namespace
 
-bool HighScoreEntryDueOrUnderWay() {
-  return NameEntryState == 2 || (NameEntryState == 0 && ScoreBeatsEntryTen());
-}
+bool HighScoreEntryDueOrUnderWay() { return NameEntryState == 2 || (NameEntryState == 0 && ScoreBeatsEntryTen()); }
 
 bool PlayAgainAllowed() {
   // Waiting for the entry keeps a qualifying score, or a name already committed, from

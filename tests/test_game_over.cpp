@@ -104,8 +104,7 @@ TEST_F(GameOver, RatesTheScore) {
     int32_t Rating;  // index into ratings, -1 for none
   };
   const TCase cases[] = {
-      {0, -1},     {8000, -1}, {8001, 0},  {14999, 0},
-      {15000, 1},  {25999, 1}, {26000, 2}, {65535, 2},
+      {0, -1}, {8000, -1}, {8001, 0}, {14999, 0}, {15000, 1}, {25999, 1}, {26000, 2}, {65535, 2},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Score);
@@ -134,9 +133,13 @@ TEST_F(GameOver, OffersTheNameEntryOnlyAboveEntryTen) {
     bool Entry;
   };
   const TCase cases[] = {
-      {1000, 1000, false}, {1000, 1001, true},  {40000, 39999, false}, {40000, 40001, true},
+      {1000, 1000, false},
+      {1000, 1001, true},
+      {40000, 39999, false},
+      {40000, 40001, true},
       {65535, 65535, false},
-      {-1, 0, true},  // compared as signed numbers: a hand-made negative entry is beaten by 0
+      // Compared as signed numbers: a hand-made negative entry is beaten by 0.
+      {-1, 0, true},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Score);

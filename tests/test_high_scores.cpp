@@ -367,10 +367,10 @@ TEST_F(HighScoreInsertion, ANewScoreBubblesUpPastEveryLowerEntry) {
     int32_t Place;  // 0: not in the table
   };
   const TCase cases[] = {
-      {999, 0},    {1000, 0},  // equal to entry 10 does not beat it
-      {1001, 10},  // beats only entry 10: replaces it, nothing else moves
-      {5000, 7},   // equal scores stay above the new one
-      {5001, 6},   {10000, 2}, {10001, 1},  // above entry 1: the new entry 1
+      {999, 0},   {1000, 0},               // equal to entry 10 does not beat it
+      {1001, 10},                          // beats only entry 10: replaces it, nothing else moves
+      {5000, 7},                           // equal scores stay above the new one
+      {5001, 6},  {10000, 2}, {10001, 1},  // above entry 1: the new entry 1
       {65535, 1},
   };
   const THighScores before = Form().HighScores;

@@ -79,9 +79,9 @@ TEST_F(Keyboard, TypingPutsEachKeysOwnCharacterInTheName) {
     char Typed;  // 0: nothing typed
   };
   const TCase cases[] = {
-      {VK_KEY('A'), 'A'}, {VK_KEY('Z'), 'Z'},   {VK_KEY('0'), '0'}, {VK_KEY('9'), '9'},     {VK_SPACE, ' '},
-      {VK_KEY('P'), 'P'}, {VK_LEFT, '%'},       {VK_PRIOR, '!'},    {VK_DELETE, '.'},       {VK_NUMPAD0, 0},
-      {VK_F1, 0},         {uint16_t(91), 0},    {uint16_t(31), 0},  {VK_ESCAPE, 0},
+      {VK_KEY('A'), 'A'}, {VK_KEY('Z'), 'Z'}, {VK_KEY('0'), '0'}, {VK_KEY('9'), '9'}, {VK_SPACE, ' '},
+      {VK_KEY('P'), 'P'}, {VK_LEFT, '%'},     {VK_PRIOR, '!'},    {VK_DELETE, '.'},   {VK_NUMPAD0, 0},
+      {VK_F1, 0},         {uint16_t(91), 0},  {uint16_t(31), 0},  {VK_ESCAPE, 0},
   };
   ReachTextPhase(5000);
   ASSERT_EQ(NameEntryState, 1);
@@ -196,8 +196,7 @@ TEST_F(Keyboard, TheHiddenSequenceNeedsItsTwoLettersInARow) {
     int32_t Stage;
   };
   const TCase cases[] = {
-      {"O", 1},   {"OV", 2},  {"OOV", 2}, {"OXV", 0}, {"OVV", 2},
-      {"OVO", 1}, {"OVX", 0}, {"V", 0},   {"VO", 1},  {"XO", 1},
+      {"O", 1}, {"OV", 2}, {"OOV", 2}, {"OXV", 0}, {"OVV", 2}, {"OVO", 1}, {"OVX", 0}, {"V", 0}, {"VO", 1}, {"XO", 1},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Keys);

@@ -62,9 +62,8 @@ TEST_F(TitleScreen, TheColourCyclesWithTheTitleSound) {
   };
   // Aqua for the first 21 frames, then white for 249 and aqua for 252, every 501 frames.
   const TCase cases[] = {
-      {1, clAqua, 0},    {20, clAqua, 0},  {21, clAqua, 1},   {22, clWhite, 1},  {270, clWhite, 1},
-      {271, clAqua, 1},  {521, clAqua, 1}, {522, clAqua, 2},  {523, clWhite, 2}, {771, clWhite, 2},
-      {772, clAqua, 2},
+      {1, clAqua, 0},   {20, clAqua, 0},  {21, clAqua, 1},   {22, clWhite, 1},  {270, clWhite, 1}, {271, clAqua, 1},
+      {521, clAqua, 1}, {522, clAqua, 2}, {523, clWhite, 2}, {771, clWhite, 2}, {772, clAqua, 2},
   };
   const TPlacedText title = TitleTexts()[0];
   int32_t frame = 0;
