@@ -6,6 +6,9 @@
 #include "platform/surface.h"
 
 int32_t WrapInt(int32_t a, int32_t b) {
+  // A tiled sprite of no width on an unbound engine wraps by 0; answer the position
+  // unwrapped rather than divide by zero.
+  if (b == 0) return a;
   int32_t r = a % b;
   if (r < 0) r += b;
   return r;

@@ -201,16 +201,16 @@ void TCustomDXSpriteEngine::Draw() {
 }
 
 void TCustomDXSpriteEngine::DisplayChanged(TDXDraw* Sender, TDXDrawNotifyType Kind) {
-  if (!Root) return;
   switch (Kind) {
     case dxntDestroying:
-      FDXDraw = nullptr;
+      // Leave the list properly, so that a display going away holds no stale listener.
+      SetDXDraw(nullptr);
       break;
     case dxntInitialize:
-      Root->BindSurface(Sender->Surface());
+      if (Root) Root->BindSurface(Sender->Surface());
       break;
     case dxntFinalize:
-      Root->BindSurface(nullptr);
+      if (Root) Root->BindSurface(nullptr);
       break;
     default:
       break;

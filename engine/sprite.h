@@ -21,7 +21,8 @@ class ESpriteError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// True exactly when the rectangles share area; touching edges do not overlap.
+// Strict comparisons on all four sides, so rectangles that only touch along an edge
+// never overlap.
 bool RectsOverlap(const TRect& a, const TRect& b);
 
 class TSprite {
@@ -52,22 +53,24 @@ class TSprite {
   // Retires this sprite: it is freed by the next PurgeDead, outside any pass.
   void Dead();
 
-  TSpriteEngine* Engine = nullptr;
+  TSpriteEngine* Engine = nullptr;  // none for the root itself
   TSprite* Parent = nullptr;
+  // Children in order of attachment, and the same children by ascending depth, the
+  // newest first among equals; both absent (null) while there are none, so a leaf
+  // carries no lists at all.
+  std::unique_ptr<std::vector<TSprite*>> Children;
   bool IsDead = false;
+  std::unique_ptr<std::vector<TSprite*>> PaintOrder;
   bool Collidable = true;
   bool Movable = true;
   bool Visible = true;
   double X = 0;
   double Y = 0;
+  // Read it freely, but change it only through SetZ: the parent's PaintOrder is sorted
+  // by it and is never sorted again.
   int32_t Z = 0;
   int32_t Width = 0;
   int32_t Height = 0;
-
-  // Children in order of attachment, and the same children by ascending depth; both
-  // absent (null) while there are none.
-  std::unique_ptr<std::vector<TSprite*>> Children;
-  std::unique_ptr<std::vector<TSprite*>> PaintOrder;
 
  protected:
   void AttachChild(TSprite* Child);

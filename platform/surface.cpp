@@ -13,6 +13,7 @@ namespace {
 uint32_t FormatFor(int32_t bitCount) {
   switch (bitCount) {
     case 8: return SDL_PIXELFORMAT_INDEX8;
+    case 15: return SDL_PIXELFORMAT_RGB555;  // a width the pixel test has no reader for
     case 24: return SDL_PIXELFORMAT_RGB24;
     case 32: return SDL_PIXELFORMAT_XRGB8888;
     default: return SDL_PIXELFORMAT_RGB565;

@@ -23,7 +23,7 @@ struct TSurfaceLock {
 class TDirectDrawSurface {
  public:
   // The game always runs at 16 bits per pixel (RGB565); 8, 24 and 32 exist for the
-  // pixel readers that work on every format.
+  // pixel readers that work on every format, 15 (RGB555) for a format they do not read.
   TDirectDrawSurface(int32_t width, int32_t height, int32_t bitCount = 16);
   ~TDirectDrawSurface();
   TDirectDrawSurface(const TDirectDrawSurface&) = delete;
