@@ -23,6 +23,18 @@ class TMyFishSprite : public TImageSprite {
   int32_t BlinkTicks = 0;
   int32_t SpawnGuard = 0;
   int32_t State = 0;
+
+ private:
+  // The steps of Advance, in their order.
+  void Park();
+  void ShowCaught();
+  void GrowAndLevelUp();
+  void SwimTickStep();
+  void MovementStep();
+  void Steer();
+  void BlinkAndShow();
+  // Keeps the direction of each speed component and gives it the current Speed.
+  void Rescale();
 };
 
 void SpawnMyFish(TMyFishSprite* Fish);
