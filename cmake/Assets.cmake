@@ -23,8 +23,15 @@ foreach(_wave RANGE 10)
   list(APPEND _sound_files ${MAROVANE_SOUND_DIR}/DXWaveList1-${_wave}.wav)
 endforeach()
 
+# The application icons come from the same run; the install step takes them from here.
+set(MAROVANE_ICON_SIZES 32 48 64 128 256)
+set(MAROVANE_ICON_FILES)
+foreach(_size IN LISTS MAROVANE_ICON_SIZES)
+  list(APPEND MAROVANE_ICON_FILES ${MAROVANE_ART_DIR}/icons/marovane-${_size}.png)
+endforeach()
+
 add_custom_command(
-  OUTPUT ${_art_files} ${MAROVANE_ART_DIR}/contact-sheet.png
+  OUTPUT ${_art_files} ${MAROVANE_ART_DIR}/contact-sheet.png ${MAROVANE_ICON_FILES}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${MAROVANE_ART_DIR}
   COMMAND artgen ${MAROVANE_ART_DIR}
   DEPENDS artgen
@@ -37,7 +44,7 @@ add_custom_command(
   DEPENDS wavegen
   COMMENT "Synthesising the recordings"
   VERBATIM)
-add_custom_target(marovane_assets DEPENDS ${_art_files} ${_sound_files})
+add_custom_target(marovane_assets DEPENDS ${_art_files} ${_sound_files} ${MAROVANE_ICON_FILES})
 
 # One assembler blob per file, named in a table the game looks files up in.
 set(_embed_files ${_art_files} ${_sound_files} ${MAROVANE_FONT})
