@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "creatures/bubble.h"
+#include "creatures/creature.h"
 #include "creatures/crab.h"
 #include "creatures/manta.h"
 #include "creatures/my_fish.h"
@@ -40,7 +41,7 @@ inline std::vector<TImageSprite*> AllCreatures() {
 }
 
 class CreatureScene : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     Game = std::make_unique<THeadlessGame>(7, true);
     Game->StartPlay();
@@ -87,6 +88,33 @@ class CreatureScene : public ::testing::Test {
     creature.State = 0;
     return creature;
   }
+
+  // A swimmer with its top-left at (400, 300), in play and still, of the given colour
+  // variant, showing its first swim picture.
+  template <class TCreature>
+  TCreature& Prepare(TCreature& c, int32_t imageBase, int32_t speedX = 0) {
+    c.Movable = true;
+    c.Collidable = true;
+    c.X = 400;
+    c.Y = 300;
+    c.SpeedX = speedX;
+    c.SpeedY = 0;
+    c.MoveTick = 0;
+    c.State = 0;
+    c.AnimFrame = 0;
+    c.FacingOffset = 0;
+    c.ImageBase = imageBase;
+    c.SetZ(DepthInPlay);
+    c.Image = ListOf(c).Item(imageBase);
+    c.Width = c.Image->Width();
+    c.Height = c.Image->Height();
+    return c;
+  }
+  TDXImageList& ListOf(const THorseSprite&) { return Form().DXImageList4; }
+  TDXImageList& ListOf(const TFishSprite&) { return Form().DXImageList5; }
+  TDXImageList& ListOf(const TFishSprite1&) { return Form().DXImageList6; }
+  TDXImageList& ListOf(const TFishSprite2&) { return Form().DXImageList9; }
+  TDXImageList& ListOf(const TAngelFishSprite&) { return Form().DXImageList10; }
 
   // The player's fish, at its centre (cx, cy), past its spawn protection.
   TMyFishSprite& BringPlayer(double cx, double cy, int32_t size) {
