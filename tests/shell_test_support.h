@@ -22,10 +22,12 @@
 #include "engine/sprite.h"
 #include "highscores/high_score_table.h"
 #include "platform/canvas.h"
+#include "platform/dxinput.h"
 #include "platform/headless_host.h"
 #include "platform/surface.h"
 #include "platform/types.h"
 #include "shell/form.h"
+#include "shell/game_over.h"
 #include "shell/game_state.h"
 #include "shell/headless_game.h"
 
@@ -172,6 +174,18 @@ inline int32_t PixelsOfColour(const TDirectDrawSurface& screen, const TRect& rec
   return count;
 }
 
+// Stands in for the player fish's play-again step, which runs in the engine's move pass,
+// before the overlay of the same frame, while the creatures themselves stand still.
+class TPlayAgainStep : public TSprite {
+ public:
+  explicit TPlayAgainStep(TSprite* AParent) : TSprite(AParent) { Collidable = false; }
+  void Advance(int32_t) override {
+    if (!PlayAgainAllowed()) return;
+    Form1->DXInput1.States.reset(isButton1);
+    Form1->RestartGame();
+  }
+};
+
 // The whole game on the headless host, built in a scratch folder of its own so that its
 // high-score file is a fresh one, with helpers to reach the game-over screens.
 class ShellGameTest : public ::testing::Test {
@@ -183,21 +197,27 @@ class ShellGameTest : public ::testing::Test {
   void BuildGame() {
     Game.reset();
     Game = std::make_unique<THeadlessGame>(1, true);
+    PlayAgainStep = WithPlayAgainStep ? new TPlayAgainStep(Form().DXSpriteEngine1.Root.get()) : nullptr;
   }
 
   TForm1& Form() { return Game->Form(); }
   const TDirectDrawSurface& Screen() { return *Game->Screen(); }
 
-  // From the title into play, with the creatures kept out of the picture so that only
-  // the backdrop lies behind the texts.
-  void StartPlayWithoutCreatures() {
+  // From the title into play, with the creatures frozen where they were placed and kept
+  // out of the picture: only the backdrop lies behind the texts, and nothing eats,
+  // scores, dies or uses up a button press behind the test's back.
+  void StartPlayWithCreaturesFrozen() {
     Game->StartPlay();
-    Form().DXSpriteEngine1.Root->Visible = false;
+    TSprite& root = *Form().DXSpriteEngine1.Root;
+    root.Visible = false;
+    for (int32_t i = 0; i < root.ChildCount(); ++i) {
+      if (root.ChildAt(i) != PlayAgainStep) root.ChildAt(i)->Movable = false;
+    }
   }
 
   // The lives run out with `score` points: the next frame is game-over frame 1.
   void LoseLastLife(uint16_t score) {
-    StartPlayWithoutCreatures();
+    StartPlayWithCreaturesFrozen();
     Score = score;
     Lives = -1;
   }
@@ -230,6 +250,9 @@ class ShellGameTest : public ::testing::Test {
     WriteFileBytes(HighScoreFileName, bytes);
   }
 
+  // Whether the game gets the stand-in play-again step; set before SetUp.
+  bool WithPlayAgainStep = false;
+  TSprite* PlayAgainStep = nullptr;
   TScratchFolder Folder;
   std::unique_ptr<THeadlessGame> Game;
 };

@@ -2,6 +2,8 @@
 // storing, and the way back to the title that never loses a score that is due.
 #include <gtest/gtest.h>
 
+#include "creatures/creature.h"
+#include "creatures/my_fish.h"
 #include "engine/sprite.h"
 #include "platform/dxinput.h"
 #include "platform/virtual_keys.h"
@@ -24,24 +26,9 @@ double ShownInRed(const TDirectDrawSurface& screen, const std::string& text, int
   return TextCoreShown(screen, text, size, CentredLeftAt800(text, size), TopAt600(text, size, offset), Red);
 }
 
-// Stands in for the player fish's play-again step, which runs in the engine's move pass,
-// before the overlay of the same frame.
-class TPlayAgainStep : public TSprite {
- public:
-  explicit TPlayAgainStep(TSprite* AParent) : TSprite(AParent) { Collidable = false; }
-  void Advance(int32_t) override {
-    if (!PlayAgainAllowed()) return;
-    Form1->DXInput1.States.reset(isButton1);
-    Form1->RestartGame();
-  }
-};
-
 class GameOver : public ShellGameTest {
  protected:
-  void SetUp() override {
-    ShellGameTest::SetUp();
-    new TPlayAgainStep(Form().DXSpriteEngine1.Root.get());
-  }
+  GameOver() { WithPlayAgainStep = true; }
 
   bool PlayAgainShown() { return ShownInRed(Screen(), PlayAgain, 14, 30) == 1.0; }
   bool NameEntryShown() { return ShownInRed(Screen(), NamePrompt, 14, 90) == 1.0; }
@@ -145,7 +132,6 @@ TEST_F(GameOver, OffersTheNameEntryOnlyAboveEntryTen) {
     SCOPED_TRACE(c.Score);
     WriteTableWithTenth(c.Tenth);
     BuildGame();
-    new TPlayAgainStep(Form().DXSpriteEngine1.Root.get());
     LoseLastLife(c.Score);
     Game->Frames(91);
     EXPECT_EQ(NameEntryState, 0);  // never offered before the texts
@@ -161,9 +147,10 @@ TEST_F(GameOver, OffersTheNameEntryOnlyAboveEntryTen) {
 TEST_F(GameOver, EnterAtOnceStoresTwentyUnderscoresAndSavesTheTable) {
   ReachTextPhase(5000);
   ASSERT_EQ(NameEntryState, 1);
+  const int32_t confirmations = WavePlays(5);
   Game->Tap(VK_RETURN);
   EXPECT_EQ(NameEntryState, 2);
-  EXPECT_EQ(WavePlays(5), 1);  // the one sound that plays over the music
+  EXPECT_EQ(WavePlays(5), confirmations + 1);  // the one sound that plays over the music
   Game->Frame();
   EXPECT_EQ(NameEntryState, 3);
   EXPECT_EQ(Form().HighScores[2].NameText(), std::string(20, '_'));
@@ -285,6 +272,38 @@ TEST_F(GameOver, EnterWithButton1HeldStoresTheNameBeforeAnyRestart) {
   Game->KeyDown(VK_KEY('Z'));
   Game->Frame();
   EXPECT_EQ(TitleShowing, 1);
+}
+
+// The same two cases with the real creatures and the player fish's own play-again step:
+// the last life is lost to a catch, which ends the game in the same frame.
+using GameOverWithThePlayerFish = ShellGameTest;
+
+TEST_F(GameOverWithThePlayerFish, AHeldButtonRestartsOnlyWhenNoEntryIsDue) {
+  struct TCase {
+    uint16_t Score;
+    int32_t RestartFrame;  // 0: none
+  };
+  const TCase cases[] = {{5000, 0}, {500, 92}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Score);
+    BuildGame();
+    Game->StartPlay();
+    ASSERT_NE(MyFish, nullptr);
+    Score = c.Score;
+    Lives = 0;
+    MyFish->State = StateCaught;
+    int32_t restartFrame = 0;
+    HoldButton1FromFrame50To95(*Game, [&](int32_t frame) {
+      if (frame == 1) {
+        EXPECT_LT(Lives, 0);
+      }
+      if (restartFrame == 0 && TitleShowing == 1) restartFrame = frame;
+    });
+    EXPECT_EQ(restartFrame, c.RestartFrame);
+    if (c.RestartFrame == 0) {
+      EXPECT_EQ(NameEntryState, 1);
+    }
+  }
 }
 
 TEST(GameOverConditions, PlayAgainNeedsEveryPartOfItsCondition) {

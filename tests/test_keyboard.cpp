@@ -25,7 +25,7 @@ TEST_F(Keyboard, EscapeOnTheTitleQuits) {
 }
 
 TEST_F(Keyboard, EscapeOutsideTheTitleStartsANewGame) {
-  StartPlayWithoutCreatures();
+  StartPlayWithCreaturesFrozen();
   Game->Frames(5);
   Score = 700;
   Game->Tap(VK_ESCAPE);
@@ -127,7 +127,7 @@ TEST_F(Keyboard, BackspaceLeavesASpaceThatIsStoredWithTheName) {
 }
 
 TEST_F(Keyboard, ThePKeyPausesAndResumesOutsideTheNameEntry) {
-  StartPlayWithoutCreatures();
+  StartPlayWithCreaturesFrozen();
   Game->Frames(3);
   const uint16_t ticks = BackdropTick;
   Game->Tap(VK_KEY('P'));
@@ -163,7 +163,7 @@ TEST_F(Keyboard, ThePKeyPausesTheGameOverScreenWithoutAnEntry) {
 }
 
 TEST_F(Keyboard, EscapeWhilePausedStartsANewGameUnpaused) {
-  StartPlayWithoutCreatures();
+  StartPlayWithCreaturesFrozen();
   Game->Frames(3);
   Game->Tap(VK_KEY('P'));
   ASSERT_EQ(Paused, 1);
@@ -200,7 +200,7 @@ TEST_F(Keyboard, TheHiddenSequenceNeedsItsTwoLettersInARow) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Keys);
-    BuildGame();
+    HiddenKeyStage = 0;  // as every game start leaves it
     for (const char* key = c.Keys; *key; ++key) Game->Tap(VK_KEY(*key));
     EXPECT_EQ(HiddenKeyStage, c.Stage);
   }
