@@ -4,7 +4,9 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <bitset>
 #include <ctime>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -55,7 +57,10 @@ class TSdlHost : public THost {
   TSdlHost() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS);
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_JOYSTICK) == 0) FPads = true;
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_JOYSTICK) == 0) {
+      FPads = true;
+      ChoosePad();
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
         Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0) {
       FAudio = std::make_unique<TMixerAudio>();
@@ -65,7 +70,7 @@ class TSdlHost : public THost {
   ~TSdlHost() override {
     FAudio.reset();
     CloseDisplay();
-    CloseJoystick();
+    ClosePad();
     SDL_Quit();
   }
 
@@ -144,15 +149,19 @@ class TSdlHost : public THost {
   uint32_t Ticks() override { return SDL_GetTicks(); }
 
   bool WaitEvent(THostEvent& event, uint32_t timeoutMs) override {
-    if (!FPendingAxis.empty()) {
-      event = FPendingAxis.front();
-      FPendingAxis.erase(FPendingAxis.begin());
-      return true;
+    if (FPending.empty()) {
+      SDL_Event e;
+      const int got = timeoutMs == 0 ? SDL_PollEvent(&e) : SDL_WaitEventTimeout(&e, int(timeoutMs));
+      if (!got) return false;
+      Translate(e);
+      // An event the game has no use for still ends the wait.
+      if (FPending.empty()) {
+        event = THostEvent{};
+        return true;
+      }
     }
-    SDL_Event e;
-    const int got = timeoutMs == 0 ? SDL_PollEvent(&e) : SDL_WaitEventTimeout(&e, int(timeoutMs));
-    if (!got) return false;
-    event = Translate(e);
+    event = FPending.front();
+    FPending.pop_front();
     return true;
   }
 
@@ -169,164 +178,224 @@ class TSdlHost : public THost {
   std::string Error() const override { return FError; }
 
  private:
-  THostEvent Translate(const SDL_Event& e) {
-    THostEvent out;
+  // Everything one SDL event means to the game goes into FPending, in order.
+  void Translate(const SDL_Event& e) {
     switch (e.type) {
-      case SDL_QUIT:
+      case SDL_QUIT: {
+        THostEvent out;
         out.Kind = THostEvent::Quit;
-        break;
-      case SDL_KEYDOWN:
-      case SDL_KEYUP: {
-        const bool down = e.type == SDL_KEYDOWN;
-        // Alt+Enter switches between full screen and a window; the game never sees it.
-        if ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT)) {
-          if (down && !e.key.repeat) ToggleFullScreen();
-          break;
-        }
-        out.Kind = down ? THostEvent::KeyDown : THostEvent::KeyUp;
-        out.Key = VirtualKeyFromSdl(e.key.keysym.sym);
-        out.Repeat = e.key.repeat != 0;
-        if (out.Key == 0) out.Kind = THostEvent::None;
+        Emit(out);
         break;
       }
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        TranslateKey(e.key);
+        break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
           FActive = true;
+          THostEvent out;
           out.Kind = THostEvent::FocusGained;
+          Emit(out);
         } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
           FActive = false;
+          // The game lets go of every key and the whole pad; what the pad held is
+          // forgotten here too, so its next movement is reported afresh.
+          ForgetPad();
+          THostEvent out;
           out.Kind = THostEvent::FocusLost;
+          Emit(out);
         }
         break;
-      case SDL_CONTROLLERDEVICEADDED:
+      // SDL reports a new pad twice, as a joystick and, when it has a mapping, as a game
+      // controller; a mapping added for a pad already in use arrives as the second alone.
       case SDL_JOYDEVICEADDED:
-        if (!FController && !FJoystick) OpenJoystick();
+      case SDL_CONTROLLERDEVICEADDED:
+        ChoosePad();
         break;
-      case SDL_CONTROLLERDEVICEREMOVED:
       case SDL_JOYDEVICEREMOVED:
-        if (FJoystick && e.jdevice.which == SDL_JoystickInstanceID(FJoystick)) {
-          CloseJoystick();
-          OpenJoystick();
-          out.Kind = THostEvent::FocusLost;  // lets go of everything the pad held
-        } else if (FController && e.cdevice.which == SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(FController))) {
-          CloseJoystick();
-          OpenJoystick();
-          out.Kind = THostEvent::FocusLost;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        if (PadOpen() && (e.type == SDL_JOYDEVICEREMOVED ? e.jdevice.which : e.cdevice.which) == PadInstance()) {
+          ClosePad();
+          ChoosePad();
         }
         break;
       case SDL_CONTROLLERAXISMOTION:
-        if (FController && (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX || e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)) {
-          const int axis = e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX ? 0 : 1;
-          FStick[axis] = Scale(e.caxis.value);
-          out = AxisEvent(axis);
+        if (FController && e.caxis.which == PadInstance()) {
+          if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) StickMoved(0, e.caxis.value);
+          if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) StickMoved(1, e.caxis.value);
         }
         break;
       case SDL_CONTROLLERBUTTONDOWN:
       case SDL_CONTROLLERBUTTONUP:
-        if (FController) out = ControllerButton(e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN);
-        break;
-      case SDL_JOYAXISMOTION:
-        if (!FController && FJoystick && e.jaxis.which == SDL_JoystickInstanceID(FJoystick) && e.jaxis.axis < 2) {
-          FStick[e.jaxis.axis] = Scale(e.jaxis.value);
-          out = AxisEvent(e.jaxis.axis);
+        if (FController && e.cbutton.which == PadInstance()) {
+          ControllerButton(e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN);
         }
         break;
+      case SDL_JOYAXISMOTION:
+        if (FJoystick && e.jaxis.which == PadInstance() && e.jaxis.axis < 2) StickMoved(e.jaxis.axis, e.jaxis.value);
+        break;
       case SDL_JOYHATMOTION:
-        if (!FController && FJoystick && e.jhat.hat == 0) {
+        if (FJoystick && e.jhat.which == PadInstance() && e.jhat.hat == 0) {
           FPad[0] = (e.jhat.value & SDL_HAT_LEFT) ? -1000 : (e.jhat.value & SDL_HAT_RIGHT) ? 1000 : 0;
           FPad[1] = (e.jhat.value & SDL_HAT_UP) ? -1000 : (e.jhat.value & SDL_HAT_DOWN) ? 1000 : 0;
-          PushAxis(0);
-          out = AxisEvent(1);
+          EmitAxis(0);
+          EmitAxis(1);
         }
         break;
       case SDL_JOYBUTTONDOWN:
       case SDL_JOYBUTTONUP:
-        if (!FController && FJoystick && e.jbutton.which == SDL_JoystickInstanceID(FJoystick) && e.jbutton.button < 32) {
-          out.Kind = THostEvent::JoyButton;
-          out.Button = e.jbutton.button + 1;
-          out.Pressed = e.type == SDL_JOYBUTTONDOWN;
+        if (FJoystick && e.jbutton.which == PadInstance()) {
+          EmitButton(e.jbutton.button + 1, e.type == SDL_JOYBUTTONDOWN);
         }
         break;
       default:
         break;
     }
-    return out;
   }
+
+  void TranslateKey(const SDL_KeyboardEvent& key) {
+    const bool down = key.type == SDL_KEYDOWN;
+    // Alt+Enter belongs to the host: it switches between full screen and a window, and
+    // neither its press, its repeats nor its release reach the game, where Enter is
+    // button 2 and commits a typed name. The release must go too, or an Enter already
+    // held when Alt went down would be let go of behind the game's back.
+    const int enter = key.keysym.sym == SDLK_RETURN ? 0 : key.keysym.sym == SDLK_KP_ENTER ? 1 : -1;
+    if (enter >= 0) {
+      bool& swallowed = FEnterSwallowed[enter];
+      // A fresh press decides; a release lost behind another window cannot keep the
+      // next plain Enter from the game.
+      if (down && !key.repeat) swallowed = (key.keysym.mod & KMOD_ALT) != 0;
+      if (swallowed) {
+        if (down && !key.repeat) ToggleFullScreen();
+        if (!down) swallowed = false;
+        return;
+      }
+    }
+    THostEvent out;
+    out.Kind = down ? THostEvent::KeyDown : THostEvent::KeyUp;
+    out.Key = VirtualKeyFromSdl(key.keysym.sym);
+    out.Repeat = key.repeat != 0;
+    if (out.Key != 0) Emit(out);
+  }
+
+  void Emit(const THostEvent& event) { FPending.push_back(event); }
 
   static int32_t Scale(int16_t raw) { return std::clamp(int32_t(raw) * 1000 / 32767, -1000, 1000); }
 
-  // The d-pad wins over the stick while it is held.
-  THostEvent AxisEvent(int axis) {
+  void StickMoved(int axis, int16_t raw) {
+    FStick[axis] = Scale(raw);
+    EmitAxis(axis);
+  }
+
+  // The d-pad wins over the stick while it is held. Only changes are reported, so a
+  // stick resting inside one reading does not flood the queue.
+  void EmitAxis(int axis) {
+    const int32_t value = FPad[axis] != 0 ? FPad[axis] : FStick[axis];
+    if (value == FReportedAxis[axis]) return;
+    FReportedAxis[axis] = value;
     THostEvent out;
     out.Kind = THostEvent::JoyAxis;
     out.Axis = axis;
-    out.Value = FPad[axis] != 0 ? FPad[axis] : FStick[axis];
-    return out;
+    out.Value = value;
+    Emit(out);
   }
 
-  // A hat moves both axes at once; the second reading waits for the next call.
-  void PushAxis(int axis) { FPendingAxis.push_back(AxisEvent(axis)); }
-
-  THostEvent ControllerButton(uint8_t button, bool down) {
+  void EmitButton(int32_t number, bool down) {
+    if (number < 1 || number > 32 || FReportedButtons[size_t(number - 1)] == down) return;
+    FReportedButtons[size_t(number - 1)] = down;
     THostEvent out;
-    switch (button) {
-      case SDL_CONTROLLER_BUTTON_DPAD_LEFT: FPad[0] = down ? -1000 : 0; return AxisEvent(0);
-      case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: FPad[0] = down ? 1000 : 0; return AxisEvent(0);
-      case SDL_CONTROLLER_BUTTON_DPAD_UP: FPad[1] = down ? -1000 : 0; return AxisEvent(1);
-      case SDL_CONTROLLER_BUTTON_DPAD_DOWN: FPad[1] = down ? 1000 : 0; return AxisEvent(1);
-      default: break;
-    }
-    // A is button 1 and B is button 2; the rest follow in SDL's order.
-    int number = 0;
-    switch (button) {
-      case SDL_CONTROLLER_BUTTON_A: number = 1; break;
-      case SDL_CONTROLLER_BUTTON_B: number = 2; break;
-      case SDL_CONTROLLER_BUTTON_X: number = 3; break;
-      case SDL_CONTROLLER_BUTTON_Y: number = 4; break;
-      default: number = button < 28 ? button + 1 : 0; break;
-    }
-    if (number <= 0) return out;
     out.Kind = THostEvent::JoyButton;
     out.Button = number;
     out.Pressed = down;
-    return out;
+    Emit(out);
   }
 
-  void OpenJoystick() {
-    if (!FPads) return;
+  void ControllerButton(uint8_t button, bool down) {
+    switch (button) {
+      case SDL_CONTROLLER_BUTTON_DPAD_LEFT: FPad[0] = down ? -1000 : (FPad[0] < 0 ? 0 : FPad[0]); EmitAxis(0); return;
+      case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: FPad[0] = down ? 1000 : (FPad[0] > 0 ? 0 : FPad[0]); EmitAxis(0); return;
+      case SDL_CONTROLLER_BUTTON_DPAD_UP: FPad[1] = down ? -1000 : (FPad[1] < 0 ? 0 : FPad[1]); EmitAxis(1); return;
+      case SDL_CONTROLLER_BUTTON_DPAD_DOWN: FPad[1] = down ? 1000 : (FPad[1] > 0 ? 0 : FPad[1]); EmitAxis(1); return;
+      default: break;
+    }
+    // SDL numbers A and B first, so A is button 1 and B button 2; the rest follow in
+    // SDL's order.
+    static_assert(SDL_CONTROLLER_BUTTON_A == 0 && SDL_CONTROLLER_BUTTON_B == 1);
+    EmitButton(int32_t(button) + 1, down);
+  }
+
+  bool PadOpen() const { return FController || FJoystick; }
+
+  SDL_JoystickID PadInstance() const {
+    if (FController) return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(FController));
+    if (FJoystick) return SDL_JoystickInstanceID(FJoystick);
+    return -1;
+  }
+
+  // Joystick 0 is the first pad SDL knows as a game controller, else the first raw
+  // joystick. A raw joystick in use gives way to a controller that turns up later.
+  void ChoosePad() {
+    if (!FPads || FController) return;
     for (int i = 0; i < SDL_NumJoysticks(); ++i) {
-      if (SDL_IsGameController(i)) {
-        FController = SDL_GameControllerOpen(i);
-        if (FController) return;
+      if (!SDL_IsGameController(i)) continue;
+      if (SDL_GameController* controller = SDL_GameControllerOpen(i)) {
+        ClosePad();
+        FController = controller;
+        return;
       }
     }
-    if (SDL_NumJoysticks() > 0) FJoystick = SDL_JoystickOpen(0);
+    for (int i = 0; !FJoystick && i < SDL_NumJoysticks(); ++i) FJoystick = SDL_JoystickOpen(i);
   }
 
-  void CloseJoystick() {
+  // Lets go, in the game, of everything the pad held, then closes it.
+  void ClosePad() {
+    FStick[0] = FStick[1] = FPad[0] = FPad[1] = 0;
+    EmitAxis(0);
+    EmitAxis(1);
+    for (int32_t number = 1; number <= 32; ++number) EmitButton(number, false);
     if (FController) SDL_GameControllerClose(FController);
     if (FJoystick) SDL_JoystickClose(FJoystick);
     FController = nullptr;
     FJoystick = nullptr;
+  }
+
+  void ForgetPad() {
     FStick[0] = FStick[1] = FPad[0] = FPad[1] = 0;
+    FReportedAxis[0] = FReportedAxis[1] = 0;
+    FReportedButtons.reset();
   }
 
   void ToggleFullScreen() {
     if (!FWindow) return;
-    const bool full = SDL_GetWindowFlags(FWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-    if (full) {
+    if (SDL_GetWindowFlags(FWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP) {
       SDL_SetWindowFullscreen(FWindow, 0);
-      // The largest whole enlargement of the play area that fits the desktop.
-      SDL_DisplayMode mode;
-      int factor = 1;
-      if (SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(FWindow), &mode) == 0) {
-        factor = std::max(1, std::min((mode.w - 40) / FWidth, (mode.h - 80) / FHeight));
-      }
+      SDL_SetWindowResizable(FWindow, SDL_TRUE);
+      const int factor = WindowFactor();
       SDL_SetWindowSize(FWindow, FWidth * factor, FHeight * factor);
-      SDL_SetWindowPosition(FWindow, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+      SDL_SetWindowPosition(FWindow, SDL_WINDOWPOS_CENTERED_DISPLAY(SDL_GetWindowDisplayIndex(FWindow)),
+                            SDL_WINDOWPOS_CENTERED_DISPLAY(SDL_GetWindowDisplayIndex(FWindow)));
     } else {
       SDL_SetWindowFullscreen(FWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
+  }
+
+  // The largest whole enlargement of the play area whose window, frame included, fits
+  // the part of the desktop that panels leave free.
+  int WindowFactor() const {
+    const int display = SDL_GetWindowDisplayIndex(FWindow);
+    SDL_Rect room;
+    if (SDL_GetDisplayUsableBounds(display, &room) != 0) return 1;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    // Until the window manager has framed the window its frame is unknown; allow for a
+    // title bar and thin edges.
+    if (SDL_GetWindowBordersSize(FWindow, &top, &left, &bottom, &right) != 0 || top == 0) {
+      top = 32;
+      left = right = bottom = 4;
+    }
+    const int across = (room.w - left - right) / FWidth;
+    const int down = (room.h - top - bottom) / FHeight;
+    return std::max(1, std::min(across, down));
   }
 
   SDL_Window* FWindow = nullptr;
@@ -337,11 +406,14 @@ class TSdlHost : public THost {
   int32_t FWidth = 800, FHeight = 600;
   bool FActive = false;
   bool FPads = false;
+  bool FEnterSwallowed[2] = {false, false};  // Return, keypad Enter
   SDL_GameController* FController = nullptr;
   SDL_Joystick* FJoystick = nullptr;
   int32_t FStick[2] = {0, 0};
   int32_t FPad[2] = {0, 0};
-  std::vector<THostEvent> FPendingAxis;
+  int32_t FReportedAxis[2] = {0, 0};
+  std::bitset<32> FReportedButtons;
+  std::deque<THostEvent> FPending;
   std::unique_ptr<TMixerAudio> FAudio;
   std::string FError;
 };

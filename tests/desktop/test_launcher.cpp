@@ -1,0 +1,243 @@
+// The launcher the desktop menu runs: it starts the game inside the player's data folder,
+// made if missing, so that the high scores are kept and found again. Each test runs the
+// real script from a scratch folder, next to a stand-in game that writes down where it
+// was started and with which arguments, then leaves a score file there.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The stand-in game: exits with a status of its own so that the launcher is seen to hand
+// over to it rather than run it and go on.
+constexpr const char* StandInGame =
+    "#!/bin/sh\n"
+    "pwd -P > \"$STAND_IN_REPORT.folder\"\n"
+    "echo \"$#\" > \"$STAND_IN_REPORT.arguments\"\n"
+    ": >> MV_Highscore.mv\n"
+    "exit 7\n";
+constexpr int StandInStatus = 7;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+struct TLaunch {
+  int Status = -1;
+  fs::path StartedIn;   // where the game started, symbolic links resolved
+  int Arguments = -1;   // how many the game was given
+  bool GameRan = false;
+};
+
+class Launcher : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "marovane-launcher-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    Root = fs::canonical(pattern);
+    Home = Root / "home";
+    fs::create_directories(Home);
+    InstallTo(Root / "bin");
+  }
+
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(Root, ignored);
+  }
+
+  // The launcher and the stand-in game side by side, as the package installs them.
+  void InstallTo(const fs::path& bin) {
+    fs::create_directories(bin);
+    fs::copy_file(MAROVANE_LAUNCHER, bin / "marovane-desktop", fs::copy_options::overwrite_existing);
+    WriteFile(bin / "marovane", StandInGame);
+    for (const char* name : {"marovane-desktop", "marovane"}) {
+      fs::permissions(bin / name, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    }
+  }
+
+  // Runs `program` from the folder `from`, in an environment of exactly `environment`
+  // (plus where the stand-in reports), the way a menu starts a program: no terminal, no
+  // arguments.
+  TLaunch Run(const std::string& program, const fs::path& from, std::map<std::string, std::string> environment) {
+    const fs::path report = Root / "report";
+    fs::remove(report.string() + ".folder");
+    environment["STAND_IN_REPORT"] = report.string();
+    environment.emplace("PATH", "/usr/bin:/bin");
+    std::vector<std::string> settings;
+    for (const auto& [name, value] : environment) settings.push_back(name + "=" + value);
+    std::vector<char*> envp;
+    for (std::string& setting : settings) envp.push_back(setting.data());
+    envp.push_back(nullptr);
+    std::string argv0 = program;
+    char* argv[] = {argv0.data(), nullptr};
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, from.c_str());
+    pid_t pid = 0;
+    TLaunch launch;
+    const int error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0) {
+      ADD_FAILURE() << "cannot start " << program << ": " << std::strerror(error);
+      return launch;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    launch.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const fs::path folder = report.string() + ".folder";
+    if (fs::exists(folder)) {
+      launch.GameRan = true;
+      // pwd ends its line; a folder name may hold line breaks of its own.
+      std::string name = ReadFile(folder);
+      if (!name.empty() && name.back() == '\n') name.pop_back();
+      launch.StartedIn = name;
+      launch.Arguments = std::atoi(ReadFile(report.string() + ".arguments").c_str());
+    }
+    return launch;
+  }
+
+  TLaunch RunInstalled(std::map<std::string, std::string> environment) {
+    return Run((Root / "bin" / "marovane-desktop").string(), Root, std::move(environment));
+  }
+
+  fs::path Root, Home;
+};
+
+struct TDataFolderCase {
+  const char* Name;
+  std::optional<std::string> XdgDataHome;  // relative to the scratch folder unless absolute
+  bool XdgIsAbsolute;
+  std::string Expected;                    // relative to the scratch folder
+};
+
+void PrintTo(const TDataFolderCase& c, std::ostream* os) { *os << c.Name; }
+
+class LauncherDataFolder : public Launcher, public ::testing::WithParamInterface<TDataFolderCase> {};
+
+TEST_P(LauncherDataFolder, StartsTheGameInTheDataFolderAndMakesIt) {
+  const TDataFolderCase& c = GetParam();
+  std::map<std::string, std::string> environment{{"HOME", Home.string()}};
+  if (c.XdgDataHome) environment["XDG_DATA_HOME"] = c.XdgIsAbsolute ? (Root / *c.XdgDataHome).string() : *c.XdgDataHome;
+
+  const TLaunch launch = RunInstalled(environment);
+
+  ASSERT_TRUE(launch.GameRan);
+  EXPECT_EQ(launch.Status, StandInStatus);
+  EXPECT_EQ(launch.StartedIn, Root / c.Expected);
+  EXPECT_EQ(launch.Arguments, 0) << "the game reads no command line";
+  EXPECT_TRUE(fs::exists(Root / c.Expected / "MV_Highscore.mv"));
+  // Nothing lands in the folder the menu happened to start us in.
+  EXPECT_FALSE(fs::exists(Root / "MV_Highscore.mv"));
+  const fs::perms made = fs::status(Root / c.Expected).permissions();
+  EXPECT_EQ(made & fs::perms::all, fs::perms::owner_all) << "a data folder is the player's own";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , LauncherDataFolder,
+    ::testing::Values(
+        TDataFolderCase{"Unset", std::nullopt, false, "home/.local/share/marovane"},
+        TDataFolderCase{"Empty", std::string(), false, "home/.local/share/marovane"},
+        TDataFolderCase{"Relative", std::string("data"), false, "home/.local/share/marovane"},
+        TDataFolderCase{"Absolute", std::string("data"), true, "data/marovane"},
+        TDataFolderCase{"OddCharacters", std::string("-n d a t a $HOME `id` \"q\" 'q' \\ *"), true,
+                        "-n d a t a $HOME `id` \"q\" 'q' \\ */marovane"},
+        TDataFolderCase{"NewLineAtTheEnd", std::string("data\n"), true, "data\n/marovane"}),
+    [](const ::testing::TestParamInfo<TDataFolderCase>& info) { return std::string(info.param.Name); });
+
+TEST_F(Launcher, KeepsTheScoresAlreadyInTheDataFolder) {
+  const fs::path folder = Home / ".local/share/marovane";
+  fs::create_directories(folder);
+  fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+  const std::string scores(280, '\x2a');
+  WriteFile(folder / "MV_Highscore.mv", scores);
+
+  const TLaunch launch = RunInstalled({{"HOME", Home.string()}});
+
+  ASSERT_TRUE(launch.GameRan);
+  EXPECT_EQ(launch.StartedIn, folder);
+  EXPECT_EQ(ReadFile(folder / "MV_Highscore.mv"), scores);
+  // An existing folder keeps the permissions the player gave it.
+  EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all,
+            fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+}
+
+TEST_F(Launcher, HomeWithSpacesAndALeadingDash) {
+  const fs::path home = Root / "-home of a player";
+  fs::create_directories(home);
+
+  const TLaunch launch = RunInstalled({{"HOME", home.string()}});
+
+  ASSERT_TRUE(launch.GameRan);
+  EXPECT_EQ(launch.StartedIn, home / ".local/share/marovane");
+}
+
+// The game starts all the same, where it was started from; it tells the player itself
+// when it cannot keep its scores there.
+TEST_F(Launcher, StartsTheGameWhereItIsWhenTheDataFolderCannotBeMade) {
+  WriteFile(Root / "not-a-folder", "");
+  const TLaunch blocked = RunInstalled({{"HOME", Home.string()}, {"XDG_DATA_HOME", (Root / "not-a-folder").string()}});
+  ASSERT_TRUE(blocked.GameRan);
+  EXPECT_EQ(blocked.Status, StandInStatus);
+  EXPECT_EQ(blocked.StartedIn, Root);
+
+  const TLaunch homeless = RunInstalled({});
+  ASSERT_TRUE(homeless.GameRan);
+  EXPECT_EQ(homeless.StartedIn, Root);
+}
+
+// A relative path to the launcher still finds the game beside it after the launcher has
+// moved into the data folder, even in a folder whose name would trip a careless script.
+TEST_F(Launcher, FindsTheGameBesideItFromARelativePath) {
+  InstallTo(Root / "odd $PATH `bin` \"here\"");
+
+  const TLaunch launch = Run("./odd $PATH `bin` \"here\"/marovane-desktop", Root, {{"HOME", Home.string()}});
+
+  ASSERT_TRUE(launch.GameRan);
+  EXPECT_EQ(launch.Status, StandInStatus);
+  EXPECT_EQ(launch.StartedIn, Home / ".local/share/marovane");
+}
+
+// Run through the PATH, as the menu entry's `Exec=marovane-desktop` is, the launcher
+// starts the game beside it, not another one that comes earlier on the PATH.
+TEST_F(Launcher, RunThroughThePathStartsTheGameBesideIt) {
+  const fs::path decoy = Root / "decoy";
+  fs::create_directories(decoy);
+  WriteFile(decoy / "marovane", "#!/bin/sh\nexit 9\n");
+  fs::permissions(decoy / "marovane", fs::perms::owner_all);
+  // The menu, reduced to what it does: look the command up on the PATH and run it.
+  WriteFile(Root / "menu", "#!/bin/sh\nexec marovane-desktop\n");
+  fs::permissions(Root / "menu", fs::perms::owner_all);
+  const std::string path = decoy.string() + ":" + (Root / "bin").string() + ":/usr/bin:/bin";
+
+  const TLaunch launch = Run((Root / "menu").string(), Root, {{"HOME", Home.string()}, {"PATH", path}});
+
+  ASSERT_TRUE(launch.GameRan);
+  EXPECT_EQ(launch.Status, StandInStatus);
+  EXPECT_EQ(launch.StartedIn, Home / ".local/share/marovane");
+}
+
+}  // namespace
