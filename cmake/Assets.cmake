@@ -33,18 +33,21 @@ endforeach()
 add_custom_command(
   OUTPUT ${_art_files} ${MAROVANE_ART_DIR}/contact-sheet.png ${MAROVANE_ICON_FILES}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${MAROVANE_ART_DIR}
-  COMMAND artgen ${MAROVANE_ART_DIR}
+  COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:artgen> ${MAROVANE_ART_DIR}
   DEPENDS artgen
   COMMENT "Drawing the pictures"
   VERBATIM)
 add_custom_command(
   OUTPUT ${_sound_files}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${MAROVANE_SOUND_DIR}
-  COMMAND wavegen ${MAROVANE_SOUND_DIR}
+  COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:wavegen> ${MAROVANE_SOUND_DIR}
   DEPENDS wavegen
   COMMENT "Synthesising the recordings"
   VERBATIM)
 add_custom_target(marovane_assets DEPENDS ${_art_files} ${_sound_files} ${MAROVANE_ICON_FILES})
+
+# The drawing tools run at build time only; under the sanitizers the cairo and font
+# libraries' own caches would count as leaks and stop the build, hence detect_leaks=0.
 
 # One assembler blob per file, named in a table the game looks files up in.
 set(_embed_files ${_art_files} ${_sound_files} ${MAROVANE_FONT})
