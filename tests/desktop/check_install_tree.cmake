@@ -5,9 +5,9 @@
 
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
-                RESULT_VARIABLE status OUTPUT_QUIET)
+                RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE errors)
 if(NOT status EQUAL 0)
-  message(FATAL_ERROR "cmake --install failed (${status})")
+  message(FATAL_ERROR "cmake --install failed (${status}); is everything built?\n${errors}")
 endif()
 
 set(failures "")
