@@ -313,16 +313,27 @@ class TSdlHost : public THost {
 
   void ControllerButton(uint8_t button, bool down) {
     switch (button) {
-      case SDL_CONTROLLER_BUTTON_DPAD_LEFT: FPad[0] = down ? -1000 : (FPad[0] < 0 ? 0 : FPad[0]); EmitAxis(0); return;
-      case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: FPad[0] = down ? 1000 : (FPad[0] > 0 ? 0 : FPad[0]); EmitAxis(0); return;
-      case SDL_CONTROLLER_BUTTON_DPAD_UP: FPad[1] = down ? -1000 : (FPad[1] < 0 ? 0 : FPad[1]); EmitAxis(1); return;
-      case SDL_CONTROLLER_BUTTON_DPAD_DOWN: FPad[1] = down ? 1000 : (FPad[1] > 0 ? 0 : FPad[1]); EmitAxis(1); return;
+      case SDL_CONTROLLER_BUTTON_DPAD_LEFT: DPadButton(0, -1000, down); return;
+      case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: DPadButton(0, 1000, down); return;
+      case SDL_CONTROLLER_BUTTON_DPAD_UP: DPadButton(1, -1000, down); return;
+      case SDL_CONTROLLER_BUTTON_DPAD_DOWN: DPadButton(1, 1000, down); return;
       default: break;
     }
     // SDL numbers A and B first, so A is button 1 and B button 2; the rest follow in
     // SDL's order.
     static_assert(SDL_CONTROLLER_BUTTON_A == 0 && SDL_CONTROLLER_BUTTON_B == 1);
     EmitButton(int32_t(button) + 1, down);
+  }
+
+  // Letting go of one direction leaves the axis to the opposite one if that was pressed
+  // since.
+  void DPadButton(int axis, int32_t direction, bool down) {
+    if (down) {
+      FPad[axis] = direction;
+    } else if (FPad[axis] == direction) {
+      FPad[axis] = 0;
+    }
+    EmitAxis(axis);
   }
 
   bool PadOpen() const { return FController || FJoystick; }

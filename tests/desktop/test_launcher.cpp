@@ -47,8 +47,8 @@ void WriteFile(const fs::path& path, const std::string& text) {
 
 struct TLaunch {
   int Status = -1;
-  fs::path StartedIn;   // where the game started, symbolic links resolved
-  int Arguments = -1;   // how many the game was given
+  fs::path StartedIn;  // where the game started, symbolic links resolved
+  int Arguments = -1;  // how many the game was given
   bool GameRan = false;
 };
 
@@ -131,7 +131,7 @@ struct TDataFolderCase {
   const char* Name;
   std::optional<std::string> XdgDataHome;  // relative to the scratch folder unless absolute
   bool XdgIsAbsolute;
-  std::string Expected;                    // relative to the scratch folder
+  std::string Expected;  // relative to the scratch folder
 };
 
 void PrintTo(const TDataFolderCase& c, std::ostream* os) { *os << c.Name; }
@@ -158,14 +158,13 @@ TEST_P(LauncherDataFolder, StartsTheGameInTheDataFolderAndMakesIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     , LauncherDataFolder,
-    ::testing::Values(
-        TDataFolderCase{"Unset", std::nullopt, false, "home/.local/share/marovane"},
-        TDataFolderCase{"Empty", std::string(), false, "home/.local/share/marovane"},
-        TDataFolderCase{"Relative", std::string("data"), false, "home/.local/share/marovane"},
-        TDataFolderCase{"Absolute", std::string("data"), true, "data/marovane"},
-        TDataFolderCase{"OddCharacters", std::string("-n d a t a $HOME `id` \"q\" 'q' \\ *"), true,
-                        "-n d a t a $HOME `id` \"q\" 'q' \\ */marovane"},
-        TDataFolderCase{"NewLineAtTheEnd", std::string("data\n"), true, "data\n/marovane"}),
+    ::testing::Values(TDataFolderCase{"Unset", std::nullopt, false, "home/.local/share/marovane"},
+                      TDataFolderCase{"Empty", std::string(), false, "home/.local/share/marovane"},
+                      TDataFolderCase{"Relative", std::string("data"), false, "home/.local/share/marovane"},
+                      TDataFolderCase{"Absolute", std::string("data"), true, "data/marovane"},
+                      TDataFolderCase{"OddCharacters", std::string("-n d a t a $HOME `id` \"q\" 'q' \\ *"), true,
+                                      "-n d a t a $HOME `id` \"q\" 'q' \\ */marovane"},
+                      TDataFolderCase{"NewLineAtTheEnd", std::string("data\n"), true, "data\n/marovane"}),
     [](const ::testing::TestParamInfo<TDataFolderCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(Launcher, KeepsTheScoresAlreadyInTheDataFolder) {

@@ -51,7 +51,10 @@ class SdlHostPads : public ::testing::Test {
     Drain();
   }
 
-  TPad& PlugController() { return Plug(SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0)); }
+  TPad& PlugController() {
+    return Plug(SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                          SDL_CONTROLLER_BUTTON_MAX, 0));
+  }
   // Two axes, eight buttons and a hat, with no mapping.
   TPad& PlugJoystick() { return Plug(SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_UNKNOWN, 2, 8, 1)); }
 
@@ -120,7 +123,7 @@ struct TControlCase {
   const char* Name;
   bool IsAxis;  // else a button (or, for the bare joystick, a hat position)
   int Index;
-  int Value;    // axis reading, or hat position
+  int Value;  // axis reading, or hat position
   TDXInputState Expected;
 };
 
@@ -382,14 +385,24 @@ INSTANTIATE_TEST_SUITE_P(
     , SdlHostEnterKey,
     ::testing::Values(
         TEnterCase{"Plain", {{true, KMOD_NONE, false}, {false, KMOD_NONE, false}}, "DU", 0},
-        TEnterCase{"AltHeldThroughout", {{true, KMOD_LALT, false}, {true, KMOD_LALT, true}, {false, KMOD_LALT, false}}, "", 1},
+        TEnterCase{
+            "AltHeldThroughout", {{true, KMOD_LALT, false}, {true, KMOD_LALT, true}, {false, KMOD_LALT, false}}, "", 1},
         // Alt let go first: the repeats and the release still belong to the host.
-        TEnterCase{"AltLetGoFirst", {{true, KMOD_LALT, false}, {true, KMOD_NONE, true}, {false, KMOD_NONE, false}}, "", 1},
+        TEnterCase{
+            "AltLetGoFirst", {{true, KMOD_LALT, false}, {true, KMOD_NONE, true}, {false, KMOD_NONE, false}}, "", 1},
         // Enter first, Alt after: a plain press, released in the game as it was pressed.
-        TEnterCase{"AltAddedToAHeldEnter", {{true, KMOD_NONE, false}, {true, KMOD_LALT, true}, {false, KMOD_LALT, false}}, "DRU", 0},
+        TEnterCase{"AltAddedToAHeldEnter",
+                   {{true, KMOD_NONE, false}, {true, KMOD_LALT, true}, {false, KMOD_LALT, false}},
+                   "DRU",
+                   0},
         // The release of Alt+Enter was lost behind another window: the next Enter counts.
-        TEnterCase{"ReleaseLost", {{true, KMOD_LALT, false}, {true, KMOD_NONE, false}, {false, KMOD_NONE, false}}, "DU", 1},
-        TEnterCase{"TwiceIsBack", {{true, KMOD_LALT, false}, {false, KMOD_LALT, false}, {true, KMOD_LALT, false}, {false, KMOD_LALT, false}}, "", 2}),
+        TEnterCase{
+            "ReleaseLost", {{true, KMOD_LALT, false}, {true, KMOD_NONE, false}, {false, KMOD_NONE, false}}, "DU", 1},
+        TEnterCase{
+            "TwiceIsBack",
+            {{true, KMOD_LALT, false}, {false, KMOD_LALT, false}, {true, KMOD_LALT, false}, {false, KMOD_LALT, false}},
+            "",
+            2}),
     [](const ::testing::TestParamInfo<TEnterCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace
