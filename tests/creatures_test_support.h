@@ -40,16 +40,24 @@ inline std::vector<TImageSprite*> AllCreatures() {
   return all;
 }
 
-class CreatureScene : public ::testing::Test {
+class SmallCreatureScene : public ::testing::Test {
  public:
   void SetUp() override {
     Game = std::make_unique<THeadlessGame>(7, true);
-    Game->StartPlay();
-    ClearScene();
+    StartPlay();
   }
   void TearDown() override { Game.reset(); }
 
   TForm1& Form() { return Game->Form(); }
+
+  // From the title into play with an empty scene. One play frame runs with everyone set
+  // aside, so that the input states have seen button 1 let go again.
+  void StartPlay() {
+    Game->StartPlay();
+    ClearScene();
+    Game->Frame();
+    ClearScene();
+  }
 
   // Nobody moves, nobody can be touched, everyone is far away.
   void ClearScene() {

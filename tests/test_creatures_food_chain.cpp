@@ -114,7 +114,7 @@ const char* KindName(K kind) {
   return "none";
 }
 
-class FoodChain : public CreatureScene {
+class FoodChain : public SmallCreatureScene {
  protected:
   // A creature of the kind: the first of its population, or the second when the first is
   // already in the scene.

@@ -33,7 +33,7 @@ struct TPlacementCase {
   TPlaced Expected;
 };
 
-using Placement = CreatureScene;
+using Placement = SmallCreatureScene;
 
 TEST_F(Placement, EveryDrawInItsOrderDecidesWhereAndHowASwimmerStarts) {
   const std::vector<TPlacementCase> cases = {
@@ -114,7 +114,7 @@ TEST_F(Placement, TheAngelfishDrawsItsSpeedAndTheSeahorseItsPicture) {
 
 // ---------------------------------------------------------------------------------------
 
-using Swimming = CreatureScene;
+using Swimming = SmallCreatureScene;
 
 // Frames between two movement steps, by kind and colour: the fast ones count MoveTick
 // twice as quickly.
@@ -328,14 +328,14 @@ TEST_F(Swimming, TheAngelfishFacesRightWithItsSecondSetOfPictures) {
 
 // ---------------------------------------------------------------------------------------
 
-using Eaten = CreatureScene;
+using Eaten = SmallCreatureScene;
 
 // From the catch to the re-placement: the eaten pair, shifted, over the other swimmers,
 // twice round, then gone, then placed again.
 TEST_F(Eaten, ACaughtSwimmerShowsItsRemainsTwiceThenComesBack) {
   struct TEatenCase {
     std::string Kind;
-    std::function<void(CreatureScene&)> Catch;
+    std::function<void(SmallCreatureScene&)> Catch;
     std::function<TImageSprite&()> Creature;
     std::function<int32_t()> State;
     TDXImageList& (*List)(TForm1&);
@@ -343,19 +343,19 @@ TEST_F(Eaten, ACaughtSwimmerShowsItsRemainsTwiceThenComesBack) {
     int32_t ShiftX, ShiftY;
   };
   const std::vector<TEatenCase> cases = {
-      {"TFishSprite", [](CreatureScene& s) { s.Prepare(*Fishes[0], 16).State = 2; },
+      {"TFishSprite", [](SmallCreatureScene& s) { s.Prepare(*Fishes[0], 16).State = 2; },
        []() -> TImageSprite& { return *Fishes[0]; }, [] { return Fishes[0]->State; },
        [](TForm1& f) -> TDXImageList& { return f.DXImageList5; }, 24, 0, 0},
-      {"TFishSprite1", [](CreatureScene& s) { s.Prepare(*Fishes1[0], 8).State = 2; },
+      {"TFishSprite1", [](SmallCreatureScene& s) { s.Prepare(*Fishes1[0], 8).State = 2; },
        []() -> TImageSprite& { return *Fishes1[0]; }, [] { return Fishes1[0]->State; },
        [](TForm1& f) -> TDXImageList& { return f.DXImageList6; }, 24, 0, 0},
-      {"TFishSprite2 variant 10", [](CreatureScene& s) { s.Prepare(*Fishes2[0], 10).State = 2; },
+      {"TFishSprite2 variant 10", [](SmallCreatureScene& s) { s.Prepare(*Fishes2[0], 10).State = 2; },
        []() -> TImageSprite& { return *Fishes2[0]; }, [] { return Fishes2[0]->State; },
        [](TForm1& f) -> TDXImageList& { return f.DXImageList9; }, 8, 15, 0},
-      {"TAngelFishSprite", [](CreatureScene& s) { s.Prepare(*AngelFishes[0], 0).State = 2; },
+      {"TAngelFishSprite", [](SmallCreatureScene& s) { s.Prepare(*AngelFishes[0], 0).State = 2; },
        []() -> TImageSprite& { return *AngelFishes[0]; }, [] { return AngelFishes[0]->State; },
        [](TForm1& f) -> TDXImageList& { return f.DXImageList10; }, 12, 15, 10},
-      {"THorseSprite", [](CreatureScene& s) { s.Prepare(*Horses[0], 0).State = 2; },
+      {"THorseSprite", [](SmallCreatureScene& s) { s.Prepare(*Horses[0], 0).State = 2; },
        []() -> TImageSprite& { return *Horses[0]; }, [] { return Horses[0]->State; },
        [](TForm1& f) -> TDXImageList& { return f.DXImageList4; }, 4, 0, 12},
   };
