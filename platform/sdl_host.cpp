@@ -80,6 +80,15 @@ class TSdlHost : public THost {
       FError = std::string("no display: ") + SDL_GetError();
       return false;
     }
+    // SDL falls back on drivers that show nothing; a player who did not ask for one of
+    // them has no display.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(requested && driver == requested)) {
+      FError = "no display found (is DISPLAY or WAYLAND_DISPLAY set?)";
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      return false;
+    }
     FWindow = SDL_CreateWindow("Marovane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!FWindow) {
