@@ -1,0 +1,139 @@
+// marovane-replay: plays a recorded script through the whole game without a screen and
+// prints what came of it. See docs/replays.md.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/replay/replay_run.h"
+#include "tools/replay/replay_script.h"
+
+namespace {
+
+const char* const Usage =
+    "usage: marovane-replay [options] SCRIPT\n"
+    "  SCRIPT                  the input script, or - for standard input\n"
+    "  --seed N                seed of the random generator (default 1)\n"
+    "  --random FILE           take every random draw from FILE instead\n"
+    "  --trace                 print the state after every frame, one line each\n"
+    "  --scores DIR            play in DIR, where the high-score file is read and written\n"
+    "  --save-frames LIST DIR  save the pictures of frames LIST (\"1,50-60\") in DIR\n"
+    "  --soak SEED             add random steering input from a generator seeded with SEED\n"
+    "  --check                 check the game's invariants after every frame\n"
+    "  --set F:NAME=VALUE      set Score, Lives or Level just before frame F\n";
+
+int Malformed(const std::string& why) {
+  std::cerr << "marovane-replay: " << why << '\n';
+  return ReplayMalformed;
+}
+
+bool ReadWhole(const std::string& path, std::string& text) {
+  if (path == "-") {
+    std::ostringstream in;
+    in << std::cin.rdbuf();
+    text = in.str();
+    return true;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream whole;
+  whole << in.rdbuf();
+  text = whole.str();
+  return true;
+}
+
+bool Unsigned(const std::string& word, uint64_t& value) {
+  if (word.empty() || word[0] == '-' || word[0] == '+') return false;
+  char* end = nullptr;
+  errno = 0;
+  value = std::strtoull(word.c_str(), &end, 10);
+  return errno == 0 && *end == '\0';
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  TReplayOptions options;
+  std::string scriptPath, randomPath, scoresFolder;
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    auto value = [&](const char* what) -> const std::string* {
+      if (i + 1 >= args.size()) return nullptr;
+      (void)what;
+      return &args[++i];
+    };
+    if (arg == "--help" || arg == "-h") {
+      std::cout << Usage;
+      return 0;
+    } else if (arg == "--seed") {
+      const std::string* seed = value("N");
+      if (!seed || !Unsigned(*seed, options.Seed)) return Malformed("--seed wants an unsigned number\n" + std::string(Usage));
+    } else if (arg == "--random") {
+      const std::string* file = value("FILE");
+      if (!file) return Malformed("--random wants a file");
+      randomPath = *file;
+    } else if (arg == "--trace") {
+      options.Trace = true;
+    } else if (arg == "--check") {
+      options.Check = true;
+    } else if (arg == "--scores") {
+      const std::string* folder = value("DIR");
+      if (!folder) return Malformed("--scores wants a folder");
+      scoresFolder = *folder;
+    } else if (arg == "--save-frames") {
+      const std::string* list = value("LIST");
+      const std::string* folder = list ? value("DIR") : nullptr;
+      if (!folder) return Malformed("--save-frames wants a list of frames and a folder");
+      const auto frames = ParseFrameList(*list);
+      if (!frames) return Malformed("--save-frames: \"" + *list + "\" is not a list of frames such as 1,50-60");
+      options.SaveFrames = *frames;
+      options.SaveFramesFolder = *folder;
+    } else if (arg == "--soak") {
+      uint64_t seed = 0;
+      const std::string* word = value("SEED");
+      if (!word || !Unsigned(*word, seed)) return Malformed("--soak wants an unsigned number");
+      options.SteeringSeed = seed;
+    } else if (arg == "--set") {
+      const std::string* word = value("F:NAME=VALUE");
+      const auto setting = word ? ParseStateSetting(*word) : std::nullopt;
+      if (!setting) return Malformed("--set wants F:NAME=VALUE with NAME one of Score, Lives, Level");
+      options.Settings.push_back(*setting);
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return Malformed("unknown option " + arg + "\n" + Usage);
+    } else if (scriptPath.empty()) {
+      scriptPath = arg;
+    } else {
+      return Malformed("more than one script given\n" + std::string(Usage));
+    }
+  }
+  if (scriptPath.empty()) return Malformed("no script given\n" + std::string(Usage));
+
+  // Everything is read and checked before the first frame runs.
+  std::string text, error;
+  if (!ReadWhole(scriptPath, text)) return Malformed("cannot read the script " + scriptPath);
+  const auto script = ParseReplayScript(text, error);
+  if (!script) return Malformed(scriptPath + ": " + error);
+  if (!randomPath.empty()) {
+    std::string draws;
+    if (!ReadWhole(randomPath, draws)) return Malformed("cannot read the random draws " + randomPath);
+    options.RandomDraws = ParseRandomDraws(draws, error);
+    if (!options.RandomDraws) return Malformed(randomPath + ": " + error);
+  }
+
+  std::error_code fault;
+  if (!options.SaveFramesFolder.empty()) {
+    std::filesystem::create_directories(options.SaveFramesFolder, fault);
+    options.SaveFramesFolder = std::filesystem::absolute(options.SaveFramesFolder, fault).string();
+  }
+  if (!scoresFolder.empty()) {
+    std::filesystem::create_directories(scoresFolder, fault);
+    std::filesystem::current_path(scoresFolder, fault);
+    if (fault) return Malformed("cannot play in " + scoresFolder + ": " + fault.message());
+  }
+
+  return RunReplay(*script, options, std::cout, std::cerr);
+}

@@ -1,0 +1,146 @@
+#include "tools/replay/replay_state.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <typeinfo>
+
+#include "creatures/bubble.h"
+#include "creatures/crab.h"
+#include "creatures/manta.h"
+#include "creatures/my_fish.h"
+#include "creatures/prey_fish.h"
+#include "creatures/seahorse.h"
+#include "creatures/shark.h"
+#include "engine/sprite.h"
+#include "shell/form.h"
+#include "shell/game_state.h"
+
+namespace {
+
+template <class TCreature>
+bool Is(const TSprite* sprite) {
+  return typeid(*sprite) == typeid(TCreature);
+}
+
+// The state of every creature class that has one.
+template <class TCreature>
+bool StateOf(const TSprite* sprite, int32_t& state) {
+  if (!Is<TCreature>(sprite)) return false;
+  state = static_cast<const TCreature*>(sprite)->State;
+  return true;
+}
+
+std::string Int(int64_t value) { return std::to_string(value); }
+
+template <class TWrite>
+void EachCreature(TForm1& form, TWrite write) {
+  const TSpriteEngine& root = *form.DXSpriteEngine1.Root;
+  for (int32_t i = 0; i < root.ChildCount(); ++i) write(root.ChildAt(i));
+}
+
+}  // namespace
+
+std::string CreatureClassName(const TSprite* sprite) {
+  if (!sprite) return "";
+  if (Is<THorseSprite>(sprite)) return "THorseSprite";
+  if (Is<TMantaSprite>(sprite)) return "TMantaSprite";
+  if (Is<TBubbleSprite>(sprite)) return "TBubbleSprite";
+  if (Is<TMyFishSprite>(sprite)) return "TMyFishSprite";
+  if (Is<TFishSprite>(sprite)) return "TFishSprite";
+  if (Is<TFishSprite1>(sprite)) return "TFishSprite1";
+  if (Is<TFishSprite2>(sprite)) return "TFishSprite2";
+  if (Is<TAngelFishSprite>(sprite)) return "TAngelFishSprite";
+  if (Is<TCrabSprite>(sprite)) return "TCrabSprite";
+  if (Is<TSharkSprite>(sprite)) return "TSharkSprite";
+  return "";
+}
+
+int32_t CreatureState(const TSprite* sprite) {
+  int32_t state = -1;
+  if (!sprite) return state;
+  StateOf<THorseSprite>(sprite, state) || StateOf<TMantaSprite>(sprite, state) ||
+      StateOf<TMyFishSprite>(sprite, state) || StateOf<TFishSprite>(sprite, state) ||
+      StateOf<TFishSprite1>(sprite, state) || StateOf<TFishSprite2>(sprite, state) ||
+      StateOf<TAngelFishSprite>(sprite, state) || StateOf<TCrabSprite>(sprite, state) ||
+      StateOf<TSharkSprite>(sprite, state);
+  return state;
+}
+
+std::string JsonNumber(double value) {
+  // JSON has no words for these; a position that is not a number is a fault worth seeing.
+  if (std::isnan(value)) return "\"NaN\"";
+  if (std::isinf(value)) return value > 0 ? "\"Infinity\"" : "\"-Infinity\"";
+  char text[32];
+  const auto [end, fault] = std::to_chars(text, text + sizeof text, value);
+  return fault == std::errc() ? std::string(text, end) : "\"?\"";
+}
+
+std::string JsonString(const std::string& text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20 || byte >= 0x7F) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+std::string FinalStateJson(TForm1& form, int64_t frames, const std::vector<int64_t>& wavePlays) {
+  std::string out = "{\n";
+  out += "  \"frames\": " + Int(frames) + ",\n";
+  out += "  \"Score\": " + Int(Score) + ",\n";
+  out += "  \"Lives\": " + Int(Lives) + ",\n";
+  out += "  \"Level\": " + Int(Level) + ",\n";
+  out += "  \"PlayerSize\": " + Int(PlayerSize) + ",\n";
+  out += "  \"GameOverTicks\": " + Int(GameOverTicks) + ",\n";
+  out += "  \"TitleShowing\": " + Int(TitleShowing) + ",\n";
+  out += "  \"NameEntryState\": " + Int(NameEntryState) + ",\n";
+  out += "  \"creatures\": [";
+  bool first = true;
+  EachCreature(form, [&](const TSprite* c) {
+    out += first ? "\n" : ",\n";
+    first = false;
+    out += "    [" + JsonString(CreatureClassName(c)) + ", " + JsonNumber(c->X) + ", " + JsonNumber(c->Y) + ", " +
+           Int(CreatureState(c)) + ", " + Int(c->Collidable ? 1 : 0) + "]";
+  });
+  out += "\n  ],\n";
+  out += "  \"wavePlays\": [";
+  for (size_t i = 0; i < wavePlays.size(); ++i) out += (i ? ", " : "") + Int(wavePlays[i]);
+  out += "]\n}\n";
+  return out;
+}
+
+std::string TraceLineJson(TForm1& form, int64_t frame, const std::vector<int32_t>& waves) {
+  std::string out = "{\"frame\": " + Int(frame);
+  out += ", \"Score\": " + Int(Score);
+  out += ", \"Lives\": " + Int(Lives);
+  out += ", \"Level\": " + Int(Level);
+  out += ", \"PlayerSize\": " + Int(PlayerSize);
+  out += ", \"TitleShowing\": " + Int(TitleShowing);
+  out += ", \"Paused\": " + Int(Paused);
+  out += ", \"GameOverTicks\": " + Int(GameOverTicks);
+  out += ", \"NameEntryState\": " + Int(NameEntryState);
+  out += ", \"NameCursor\": " + Int(NameCursor);
+  out += ", \"PlayerName\": " + JsonString(PlayerName);
+  out += ", \"waves\": [";
+  for (size_t i = 0; i < waves.size(); ++i) out += (i ? ", " : "") + Int(waves[i]);
+  out += "], \"creatures\": [";
+  bool first = true;
+  EachCreature(form, [&](const TSprite* c) {
+    out += first ? "" : ", ";
+    first = false;
+    out += "[" + JsonString(CreatureClassName(c)) + ", " + JsonNumber(c->X) + ", " + JsonNumber(c->Y) + ", " +
+           Int(c->Z) + ", " + Int(CreatureState(c)) + ", " + Int(c->Collidable ? 1 : 0) + "]";
+  });
+  out += "]}";
+  return out;
+}
