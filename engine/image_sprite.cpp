@@ -78,9 +78,9 @@ bool PixelsOverlap(TDirectDrawSurface* S1, TDirectDrawSurface* S2, const TRect& 
   ClipTo(b, Bounds(b.Left, b.Top, w, h));
 
   TSurfaceLock lock1, lock2;
-  if (!S1->Lock(a, lock1)) return false;
+  if (!S1->Lock(a, lock1, true)) return false;
   if (S2 != S1) {
-    if (!S2->Lock(b, lock2)) {
+    if (!S2->Lock(b, lock2, true)) {
       S1->Unlock();
       return false;
     }

@@ -85,6 +85,7 @@ TTextCache& Cache() {
 void TDirectDrawSurfaceCanvas::TextOut(int32_t x, int32_t y, const std::string& text) {
   FInUse = true;
   if (text.empty()) return;
+  FSurface.Modified();
   SDL_Surface* rendered = Cache().Get(text, Font.Size, Font.Color);
   if (!rendered) return;
   SDL_Rect to{x, y, rendered->w, rendered->h};

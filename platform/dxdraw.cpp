@@ -31,8 +31,9 @@ void TDXDraw::Finalize() {
   if (OnFinalize) OnFinalize();
   Notify(dxntFinalizeSurface);
   FInitialized = false;
-  FSurface.reset();
+  // The host lets go of the back surface before it goes.
   Application->Host().CloseDisplay();
+  FSurface.reset();
 }
 
 void TDXDraw::Flip() {

@@ -70,13 +70,17 @@ bool THeadlessHost::OpenDisplay(int32_t, int32_t) {
   return DisplayOpen;
 }
 
-void THeadlessHost::CloseDisplay() { DisplayOpen = false; }
+void THeadlessHost::CloseDisplay() {
+  DisplayOpen = false;
+  if (FPresented) {
+    FLastFrame = std::make_unique<TDirectDrawSurface>(FPresented->Width(), FPresented->Height(), FPresented->BitCount());
+    FLastFrame->Draw(0, 0, FPresented->ClientRect(), *FPresented, false);
+    FPresented = nullptr;
+  }
+}
 
 void THeadlessHost::Present(const TDirectDrawSurface& back) {
-  if (!FLastFrame || FLastFrame->Width() != back.Width() || FLastFrame->Height() != back.Height()) {
-    FLastFrame = std::make_unique<TDirectDrawSurface>(back.Width(), back.Height(), back.BitCount());
-  }
-  FLastFrame->Draw(0, 0, back.ClientRect(), back, false);
+  FPresented = &back;
   ++Presented;
   FAudio->CurrentFrame = Presented;
   if (!SaveFramesTo.empty()) SaveSurfaceAsPng(back, SaveFramesTo + "/frame-" + std::to_string(Presented) + ".png");

@@ -83,13 +83,15 @@ class THeadlessHost : public THost {
   int64_t Presented = 0;
   std::vector<std::string> Warnings;
   THeadlessAudio& AudioLog() { return *FAudio; }
-  // The last flipped frame, or none before the first flip.
-  const TDirectDrawSurface* LastFrame() const { return FLastFrame.get(); }
+  // The last flipped frame, or none before the first flip. Between flips the back
+  // surface itself still holds it, so it is only copied when the display goes away.
+  const TDirectDrawSurface* LastFrame() const { return FPresented ? FPresented : FLastFrame.get(); }
   // Keeps a copy of every flipped frame from now on, when a folder is given: frame N is
   // written there as frame-N.png.
   std::string SaveFramesTo;
 
  private:
+  const TDirectDrawSurface* FPresented = nullptr;
   std::unique_ptr<TDirectDrawSurface> FLastFrame;
   std::unique_ptr<THeadlessAudio> FAudio;
 };

@@ -54,6 +54,7 @@ TColor TDirectDrawSurface::PixelColor(uint32_t pixel) const {
 void TDirectDrawSurface::Fill(uint32_t pixel) { FillRect(ClientRect(), pixel); }
 
 void TDirectDrawSurface::FillRect(const TRect& rect, uint32_t pixel) {
+  FRunsValid = false;
   SDL_Rect r{rect.Left, rect.Top, rect.Width(), rect.Height()};
   SDL_FillRect(FSurface, &r, pixel);
 }
@@ -72,6 +73,7 @@ uint32_t TDirectDrawSurface::Pixel(int32_t x, int32_t y) const {
 
 void TDirectDrawSurface::SetPixel(int32_t x, int32_t y, uint32_t pixel) {
   if (x < 0 || y < 0 || x >= Width() || y >= Height()) return;
+  FRunsValid = false;
   uint8_t* p = static_cast<uint8_t*>(FSurface->pixels) + y * FSurface->pitch + x * FSurface->format->BytesPerPixel;
   switch (FSurface->format->BytesPerPixel) {
     case 1: p[0] = uint8_t(pixel); break;
@@ -82,9 +84,10 @@ void TDirectDrawSurface::SetPixel(int32_t x, int32_t y, uint32_t pixel) {
   }
 }
 
-bool TDirectDrawSurface::Lock(const TRect& rect, TSurfaceLock& lock) {
+bool TDirectDrawSurface::Lock(const TRect& rect, TSurfaceLock& lock, bool readOnly) {
   if (FLocked || !FSurface) return false;
   FLocked = true;
+  if (!readOnly) FRunsValid = false;
   lock.Pitch = FSurface->pitch;
   lock.BitCount = BitCount();
   lock.ColorKey = FTransparentColor;
@@ -111,20 +114,25 @@ void TDirectDrawSurface::Draw(int32_t x, int32_t y, const TRect& source, const T
   s.Bottom = std::min(s.Bottom, s.Top + (Height() - y));
   if (s.Width() <= 0 || s.Height() <= 0) return;
 
+  FRunsValid = false;
   if (BitCount() == 16 && src.BitCount() == 16) {
-    // The game's own path: a plain loop over RGB565 words.
-    const uint16_t key = uint16_t(src.TransparentColor());
+    // The game's own path: RGB565 rows, copied whole or run by opaque run.
+    const auto rowOf = [](SDL_Surface* surface, int32_t row) {
+      return reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(surface->pixels) + row * surface->pitch);
+    };
+    if (!transparent) {
+      for (int32_t row = 0; row < s.Height(); ++row)
+        std::memcpy(rowOf(FSurface, y + row) + x, rowOf(src.FSurface, s.Top + row) + s.Left, size_t(s.Width()) * 2);
+      return;
+    }
+    const auto& runs = src.OpaqueRuns();
     for (int32_t row = 0; row < s.Height(); ++row) {
-      const uint16_t* in = reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(src.FSurface->pixels) +
-                                                             (s.Top + row) * src.FSurface->pitch) + s.Left;
-      uint16_t* out = reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(FSurface->pixels) +
-                                                  (y + row) * FSurface->pitch) + x;
-      if (!transparent) {
-        std::memcpy(out, in, size_t(s.Width()) * 2);
-        continue;
-      }
-      for (int32_t col = 0; col < s.Width(); ++col) {
-        if (in[col] != key) out[col] = in[col];
+      const uint16_t* in = rowOf(src.FSurface, s.Top + row);
+      uint16_t* out = rowOf(FSurface, y + row) + x - s.Left;
+      for (const TOpaqueRun& run : runs[size_t(s.Top + row)]) {
+        const int32_t from = std::max(run.Start, s.Left);
+        const int32_t to = std::min(run.Start + run.Length, s.Right);
+        if (from < to) std::memcpy(out + from, in + from, size_t(to - from) * 2);
       }
     }
     return;
@@ -135,7 +143,29 @@ void TDirectDrawSurface::Draw(int32_t x, int32_t y, const TRect& source, const T
   SDL_BlitSurface(src.FSurface, &from, FSurface, &to);
 }
 
+const std::vector<std::vector<TDirectDrawSurface::TOpaqueRun>>& TDirectDrawSurface::OpaqueRuns() const {
+  if (FRunsValid) return FRuns;
+  FRuns.assign(size_t(Height()), {});
+  const uint16_t key = uint16_t(FTransparentColor);
+  for (int32_t y = 0; y < Height(); ++y) {
+    const uint16_t* row =
+        reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(FSurface->pixels) + y * FSurface->pitch);
+    for (int32_t x = 0; x < Width();) {
+      if (row[x] == key) {
+        ++x;
+        continue;
+      }
+      const int32_t start = x;
+      while (x < Width() && row[x] != key) ++x;
+      FRuns[size_t(y)].push_back(TOpaqueRun{start, x - start});
+    }
+  }
+  FRunsValid = true;
+  return FRuns;
+}
+
 TDirectDrawSurfaceCanvas& TDirectDrawSurface::Canvas() {
+  FRunsValid = false;
   if (!FCanvas) FCanvas = std::make_unique<TDirectDrawSurfaceCanvas>(*this);
   return *FCanvas;
 }

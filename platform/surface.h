@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/types.h"
 
@@ -46,10 +47,14 @@ class TDirectDrawSurface {
 
   // The colour key, in this surface's pixel format.
   uint32_t TransparentColor() const { return FTransparentColor; }
-  void SetTransparentColor(uint32_t pixel) { FTransparentColor = pixel; }
+  void SetTransparentColor(uint32_t pixel) {
+    FTransparentColor = pixel;
+    FRunsValid = false;
+  }
 
-  // Pixel access over a rectangle; fails when the surface is already locked.
-  bool Lock(const TRect& rect, TSurfaceLock& lock);
+  // Pixel access over a rectangle; fails when the surface is already locked. A lock that
+  // is only read from says so, and the surface keeps what it knows of its pixels.
+  bool Lock(const TRect& rect, TSurfaceLock& lock, bool readOnly = false);
   void Unlock();
   bool Locked() const { return FLocked; }
 
@@ -60,8 +65,20 @@ class TDirectDrawSurface {
   TDirectDrawSurfaceCanvas& Canvas();
 
   SDL_Surface* Handle() const { return FSurface; }
+  // Tells the surface that its pixels were changed behind its back (through Handle()).
+  void Modified() { FRunsValid = false; }
 
  private:
+  // Where a 16-bit picture is opaque, row by row, so that a colour-keyed copy is a few
+  // block copies instead of a test per pixel. Made when first needed.
+  struct TOpaqueRun {
+    int32_t Start;
+    int32_t Length;
+  };
+  const std::vector<std::vector<TOpaqueRun>>& OpaqueRuns() const;
+  mutable std::vector<std::vector<TOpaqueRun>> FRuns;
+  mutable bool FRunsValid = false;
+
   SDL_Surface* FSurface = nullptr;
   uint32_t FTransparentColor = 0;
   bool FLocked = false;
