@@ -17,11 +17,11 @@ constexpr int32_t XRangeExtra = 100;
 constexpr int32_t StepPeriod = 3;       // frames per rising step, plus MoveDelay
 constexpr int32_t NewDelayChance = 30;  // MoveDelay is drawn again when Random(30) draws 8
 constexpr int32_t NewDelayHit = 8;
-constexpr double LeftAbove = -50;       // a step that starts above this leaves the screen
-constexpr double PartnerAbove = -20;    // a bubble above this may be pulled down as a partner
-constexpr int32_t PartnerGap = 2;       // the partner goes this far below, plus Random(10)
+constexpr double LeftAbove = -50;     // a step that starts above this leaves the screen
+constexpr double PartnerAbove = -20;  // a bubble above this may be pulled down as a partner
+constexpr int32_t PartnerGap = 2;     // the partner goes this far below, plus Random(10)
 constexpr int32_t PartnerGapRange = 10;
-constexpr int32_t SidewaysRange = 3;    // the newcomer stands 0 to 2 pixels to either side
+constexpr int32_t SidewaysRange = 3;  // the newcomer stands 0 to 2 pixels to either side
 
 // The first bubble, in index order, that wins its draw and is above the screen moves
 // under this one, and this one lines up with it.

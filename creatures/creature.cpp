@@ -76,7 +76,8 @@ void SwimmerCatchTest(const TImageSprite& self, int32_t& State, TSprite* Other, 
   // which sound follows. The shark comes last in the move order, so it wins over the
   // player's fish, which has been paid all the same.
   if (other == TCreatureKind::Shark && State < StateEatenBegins && SharkDefeated == 0) State = StateTakenByShark;
-  if (InKinds(kind.EatenBy, other) && State < StateEatenBegins && (other != TCreatureKind::Crab || CrabState < CrabEatsBelowState))
+  if (InKinds(kind.EatenBy, other) && State < StateEatenBegins &&
+      (other != TCreatureKind::Crab || CrabState < CrabEatsBelowState))
     State = StateCaught;
   if (other == TCreatureKind::MyFish && State < StateEatenBegins && PlayerSize >= kind.PlayerSizeToEat) {
     Score = uint16_t(Score + kind.Points);

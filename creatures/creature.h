@@ -93,22 +93,22 @@ constexpr bool InKinds(TKindSet set, TCreatureKind kind) { return (set & KindBit
 // The shared steps below read nothing else.
 
 struct TSwimmerKind {
-  int32_t ImageList;         // DXImageList number of the kind's pictures
-  int32_t LastSwimPicture;   // the swim cycle shows AnimFrame 0 to this, per facing
-  uint16_t FacingRight;      // FacingOffset while SpeedX > 0
-  uint16_t FacingLeft;       // FacingOffset while SpeedX < 0
-  int32_t EatenImageBase;    // ImageBase of the two eaten pictures
-  int32_t EatenShiftX;       // the remains sit this far right of where the creature was
-  int32_t EatenShiftY;       // ... and this far down
-  int32_t StepPeriod;        // frames between two movement steps (fast swimmers: fewer)
-  int32_t TopLimit;          // rising stops above this Y
-  TKindSet EatenBy;          // eaters besides the shark and the player's fish (state 2)
-  int32_t PlayerSizeToEat;   // the player's fish eats it from this growth stage on
-  uint16_t Points;           // what the player's fish earns for it
+  int32_t ImageList;        // DXImageList number of the kind's pictures
+  int32_t LastSwimPicture;  // the swim cycle shows AnimFrame 0 to this, per facing
+  uint16_t FacingRight;     // FacingOffset while SpeedX > 0
+  uint16_t FacingLeft;      // FacingOffset while SpeedX < 0
+  int32_t EatenImageBase;   // ImageBase of the two eaten pictures
+  int32_t EatenShiftX;      // the remains sit this far right of where the creature was
+  int32_t EatenShiftY;      // ... and this far down
+  int32_t StepPeriod;       // frames between two movement steps (fast swimmers: fewer)
+  int32_t TopLimit;         // rising stops above this Y
+  TKindSet EatenBy;         // eaters besides the shark and the player's fish (state 2)
+  int32_t PlayerSizeToEat;  // the player's fish eats it from this growth stage on
+  uint16_t Points;          // what the player's fish earns for it
 };
 
 // Every swimmer stops just beyond these edges and waits for a turn to bring it back.
-constexpr double SwimBoundRight = 50;   // beyond ScreenWidth
+constexpr double SwimBoundRight = 50;  // beyond ScreenWidth
 constexpr double SwimBoundLeft = -100;
 constexpr double SwimBoundBottom = 50;  // beyond ScreenHeight
 

@@ -26,13 +26,13 @@ constexpr int32_t StateDyingEnds = 7;
 constexpr int32_t StateFishGone = 8;
 
 constexpr int32_t LargestStage = 4;
-constexpr int32_t GrowEvery = 200;      // points between two growth thresholds
-constexpr int32_t GrowthBlink = 100;    // frames of blinking after growing
-constexpr int32_t SpawnBlink = 90;      // frames of blinking, and protection, after a spawn
+constexpr int32_t GrowEvery = 200;    // points between two growth thresholds
+constexpr int32_t GrowthBlink = 100;  // frames of blinking after growing
+constexpr int32_t SpawnBlink = 90;    // frames of blinking, and protection, after a spawn
 constexpr int32_t HighestLevel = 35;
-constexpr int32_t StepPeriod = 2;       // MoveTick counts by 2: a step every frame
+constexpr int32_t StepPeriod = 2;  // MoveTick counts by 2: a step every frame
 constexpr int32_t DeathShiftX = 5;
-constexpr int32_t HiddenX = -5000;      // where a hidden blink frame puts the fish
+constexpr int32_t HiddenX = -5000;  // where a hidden blink frame puts the fish
 constexpr double BlinkUndoBelow = -100;
 
 // Parked after the last life: off the bottom right, out of everyone's way.
@@ -253,8 +253,7 @@ void TMyFishSprite::BlinkAndShow() {
 
 void TMyFishSprite::Collide(TSprite* Other, bool& Done) {
   Done = false;
-  if (PlayerX + Width < 0 || SpawnGuard > 0 || PlayerX > ScreenWidth || PlayerY + Height < 0 ||
-      PlayerY > ScreenHeight)
+  if (PlayerX + Width < 0 || SpawnGuard > 0 || PlayerX > ScreenWidth || PlayerY + Height < 0 || PlayerY > ScreenHeight)
     return;
   const TCreatureKind other = KindOf(Other);
   if (other == TCreatureKind::Shark && State < StateEatenBegins && SharkDefeated == 0) {

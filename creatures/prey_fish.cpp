@@ -14,22 +14,22 @@ namespace {
 constexpr int32_t NoVariant = -1;
 
 struct TPreyMember {
-  TSwimmerKind Swim;                       // what the shared swimmer steps read
-  int32_t VariantCount;                    // colour variants to draw from at placement
-  std::array<int32_t, 3> Variants;         // ImageBase of each colour variant
-  int32_t Margin;                          // placed this far beyond an edge at least...
-  int32_t Range;                           // ... plus Random(Range)
-  std::array<int32_t, 3> SpeedXByDraw;     // SpeedX at placement, by Random(3)
-  std::array<int32_t, 3> SpeedYByDraw;     // SpeedY at placement, by Random(3)
-  int32_t FastVariant;                     // the colour variant that swims fast
-  int32_t TurnXChance;                     // horizontal turn when Random(TurnXChance)...
-  int32_t TurnXHit;                        // ... draws this
-  int32_t TurnXSpeed;                      // new SpeedX: this, to the right or the left
-  int32_t TurnYChance;                     // vertical turn when Random(TurnYChance)...
-  int32_t TurnYHit;                        // ... draws this
-  int32_t RestlessVariant;                 // the colour variant that gets a second chance
-  int32_t RestlessChance;                  // the second chance: Random(RestlessChance)...
-  int32_t RestlessHit;                     // ... draws this
+  TSwimmerKind Swim;                        // what the shared swimmer steps read
+  int32_t VariantCount;                     // colour variants to draw from at placement
+  std::array<int32_t, 3> Variants;          // ImageBase of each colour variant
+  int32_t Margin;                           // placed this far beyond an edge at least...
+  int32_t Range;                            // ... plus Random(Range)
+  std::array<int32_t, 3> SpeedXByDraw;      // SpeedX at placement, by Random(3)
+  std::array<int32_t, 3> SpeedYByDraw;      // SpeedY at placement, by Random(3)
+  int32_t FastVariant;                      // the colour variant that swims fast
+  int32_t TurnXChance;                      // horizontal turn when Random(TurnXChance)...
+  int32_t TurnXHit;                         // ... draws this
+  int32_t TurnXSpeed;                       // new SpeedX: this, to the right or the left
+  int32_t TurnYChance;                      // vertical turn when Random(TurnYChance)...
+  int32_t TurnYHit;                         // ... draws this
+  int32_t RestlessVariant;                  // the colour variant that gets a second chance
+  int32_t RestlessChance;                   // the second chance: Random(RestlessChance)...
+  int32_t RestlessHit;                      // ... draws this
   std::array<int32_t, 3> TurnYSpeedByDraw;  // new SpeedY, by Random(3)
 };
 
@@ -37,27 +37,27 @@ struct TPreyMember {
 constexpr TPreyMember FishMember = {
     .Swim =
         {
-            .ImageList = 5,         // DXImageList5, 26 items, 40 x 27
-            .LastSwimPicture = 3,   // four swim pictures per facing
+            .ImageList = 5,        // DXImageList5, 26 items, 40 x 27
+            .LastSwimPicture = 3,  // four swim pictures per facing
             .FacingRight = 0,
             .FacingLeft = 4,
-            .EatenImageBase = 24,   // items 24, 25 (29 x 29)
+            .EatenImageBase = 24,  // items 24, 25 (29 x 29)
             .EatenShiftX = 0,
             .EatenShiftY = 0,
             .StepPeriod = 2,
             .TopLimit = -50,
-            .EatenBy = Kinds(TCreatureKind::Fish2, TCreatureKind::Manta, TCreatureKind::Horse,
-                             TCreatureKind::AngelFish, TCreatureKind::Crab),
+            .EatenBy = Kinds(TCreatureKind::Fish2, TCreatureKind::Manta, TCreatureKind::Horse, TCreatureKind::AngelFish,
+                             TCreatureKind::Crab),
             .PlayerSizeToEat = 2,
             .Points = 30,
         },
-    .VariantCount = 3,                 // orange, magenta, blue
+    .VariantCount = 3,  // orange, magenta, blue
     .Variants = {0, 8, 16},
     .Margin = 0,
     .Range = 500,
-    .SpeedXByDraw = {-1, -1, +1},      // two chances in three to head left
+    .SpeedXByDraw = {-1, -1, +1},  // two chances in three to head left
     .SpeedYByDraw = {-1, 0, +1},
-    .FastVariant = 8,                  // a step every frame instead of every second
+    .FastVariant = 8,  // a step every frame instead of every second
     .TurnXChance = 500,
     .TurnXHit = 5,
     .TurnXSpeed = 1,
@@ -73,33 +73,33 @@ constexpr TPreyMember FishMember = {
 constexpr TPreyMember Fish1Member = {
     .Swim =
         {
-            .ImageList = 6,         // DXImageList6, 26 items, 27 x 18
+            .ImageList = 6,  // DXImageList6, 26 items, 27 x 18
             .LastSwimPicture = 3,
             .FacingRight = 0,
             .FacingLeft = 4,
-            .EatenImageBase = 24,   // items 24, 25 (20 x 20)
+            .EatenImageBase = 24,  // items 24, 25 (20 x 20)
             .EatenShiftX = 0,
             .EatenShiftY = 0,
             .StepPeriod = 3,
             .TopLimit = -50,
             .EatenBy = Kinds(TCreatureKind::Fish2, TCreatureKind::Manta, TCreatureKind::Fish, TCreatureKind::Horse,
                              TCreatureKind::AngelFish, TCreatureKind::Crab),
-            .PlayerSizeToEat = 1,   // at every stage
+            .PlayerSizeToEat = 1,  // at every stage
             .Points = 20,
         },
-    .VariantCount = 3,                 // orange, purple, green
+    .VariantCount = 3,  // orange, purple, green
     .Variants = {0, 8, 16},
     .Margin = 10,
     .Range = 250,
     .SpeedXByDraw = {-1, -1, +1},
     .SpeedYByDraw = {-1, 0, +1},
-    .FastVariant = 8,                  // a step every second frame instead of every third
+    .FastVariant = 8,  // a step every second frame instead of every third
     .TurnXChance = 270,
     .TurnXHit = 5,
     .TurnXSpeed = 1,
     .TurnYChance = 60,
     .TurnYHit = 4,
-    .RestlessVariant = 16,             // the green one changes depth far more often
+    .RestlessVariant = 16,  // the green one changes depth far more often
     .RestlessChance = 15,
     .RestlessHit = 8,
     .TurnYSpeedByDraw = {+1, 0, -1},
@@ -109,26 +109,26 @@ constexpr TPreyMember Fish1Member = {
 constexpr TPreyMember Fish2Member = {
     .Swim =
         {
-            .ImageList = 9,         // DXImageList9, 18 items, 76 x 56
+            .ImageList = 9,  // DXImageList9, 18 items, 76 x 56
             .LastSwimPicture = 3,
             .FacingRight = 0,
             .FacingLeft = 4,
-            .EatenImageBase = 8,    // items 8, 9 (34 x 34), for both variants
+            .EatenImageBase = 8,  // items 8, 9 (34 x 34), for both variants
             .EatenShiftX = 15,
             .EatenShiftY = 0,
             .StepPeriod = 3,
             .TopLimit = -50,
             .EatenBy = Kinds(TCreatureKind::Manta, TCreatureKind::Crab),
-            .PlayerSizeToEat = 4,   // only the fully grown fish
+            .PlayerSizeToEat = 4,  // only the fully grown fish
             .Points = 45,
         },
-    .VariantCount = 2,                 // purple, golden
+    .VariantCount = 2,  // purple, golden
     .Variants = {0, 10, 0},
     .Margin = 10,
     .Range = 250,
-    .SpeedXByDraw = {-1, +1, +1},      // two chances in three to head right
+    .SpeedXByDraw = {-1, +1, +1},  // two chances in three to head right
     .SpeedYByDraw = {-1, 0, +1},
-    .FastVariant = 0,                  // the purple one
+    .FastVariant = 0,  // the purple one
     .TurnXChance = 150,
     .TurnXHit = 7,
     .TurnXSpeed = 1,
@@ -144,11 +144,11 @@ constexpr TPreyMember Fish2Member = {
 constexpr TPreyMember AngelFishMember = {
     .Swim =
         {
-            .ImageList = 10,        // DXImageList10, 14 items, 64 x 64
-            .LastSwimPicture = 5,   // six swim pictures per facing
-            .FacingRight = 6,       // items 6 to 11 face right...
-            .FacingLeft = 0,        // ... and 0 to 5 face left
-            .EatenImageBase = 12,   // items 12, 13 (31 x 31)
+            .ImageList = 10,       // DXImageList10, 14 items, 64 x 64
+            .LastSwimPicture = 5,  // six swim pictures per facing
+            .FacingRight = 6,      // items 6 to 11 face right...
+            .FacingLeft = 0,       // ... and 0 to 5 face left
+            .EatenImageBase = 12,  // items 12, 13 (31 x 31)
             .EatenShiftX = 15,
             .EatenShiftY = 10,
             .StepPeriod = 3,
@@ -157,13 +157,13 @@ constexpr TPreyMember AngelFishMember = {
             .PlayerSizeToEat = 3,
             .Points = 40,
         },
-    .VariantCount = 1,                 // one colour
+    .VariantCount = 1,  // one colour
     .Variants = {0, 0, 0},
     .Margin = 10,
     .Range = 250,
     .SpeedXByDraw = {-2, -2, +2},
     .SpeedYByDraw = {-2, 0, +2},
-    .FastVariant = NoVariant,          // its own Fast, drawn at placement, decides
+    .FastVariant = NoVariant,  // its own Fast, drawn at placement, decides
     .TurnXChance = 170,
     .TurnXHit = 7,
     .TurnXSpeed = 2,
@@ -180,6 +180,7 @@ void SpawnPrey(TPrey& fish, const TPreyMember& member) {
   ShowPicture(fish, CreatureImages(member.Swim.ImageList), 0);
   fish.SetZ(DepthInPlay);
   fish.State = StateSwimming;
+  // The angelfish's pace is its own field, drawn with the state before anything else.
   if constexpr (std::is_same_v<TPrey, TAngelFishSprite>) fish.Fast = Random(2);
   fish.PixelExact = true;
   fish.ImageBase = member.VariantCount > 1 ? member.Variants[size_t(Random(member.VariantCount))] : member.Variants[0];

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "creatures/bubble.h"
-#include "creatures/creature.h"
 #include "creatures/crab.h"
+#include "creatures/creature.h"
 #include "creatures/manta.h"
 #include "creatures/my_fish.h"
 #include "creatures/prey_fish.h"

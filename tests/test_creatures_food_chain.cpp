@@ -157,8 +157,7 @@ class FoodChain : public SmallCreatureScene {
     if (auto* c = dynamic_cast<TFishSprite*>(eaten)) ShowSwimming(BringStill(*c, 400, 300), Form().DXImageList5);
     if (auto* c = dynamic_cast<TFishSprite1*>(eaten)) ShowSwimming(BringStill(*c, 400, 300), Form().DXImageList6);
     if (auto* c = dynamic_cast<TFishSprite2*>(eaten)) ShowSwimming(BringStill(*c, 400, 300), Form().DXImageList9);
-    if (auto* c = dynamic_cast<TAngelFishSprite*>(eaten))
-      ShowSwimming(BringStill(*c, 400, 300), Form().DXImageList10);
+    if (auto* c = dynamic_cast<TAngelFishSprite*>(eaten)) ShowSwimming(BringStill(*c, 400, 300), Form().DXImageList10);
     if (auto* c = dynamic_cast<THorseSprite*>(eaten)) ShowSwimming(BringStill(*c, 400, 300), Form().DXImageList4);
   }
   template <class TCreature>
@@ -174,8 +173,7 @@ class FoodChain : public SmallCreatureScene {
         for (int32_t dx = -reach; dx <= reach; dx += 2) {
           eaten.X = int32_t(cx + dx - eaten.Width / 2);
           eaten.Y = int32_t(cy + dy - eaten.Height / 2);
-          if (RectsOverlap(eaten.BoundsRect(), eater.BoundsRect()) && eaten.Overlaps(&eater) &&
-              eater.Overlaps(&eaten))
+          if (RectsOverlap(eaten.BoundsRect(), eater.BoundsRect()) && eaten.Overlaps(&eater) && eater.Overlaps(&eaten))
             return true;
         }
       }
@@ -246,10 +244,10 @@ TEST_F(FoodChain, TheSharksJawsReachOnlySoFar) {
     int32_t Expected;
   };
   const TJawCase cases[] = {
-      {0, 253, StateTakenByShark}, {0, 254, StateSwimming},  // swimming left, X 100
-      {8, 146, StateTakenByShark}, {8, 145, StateSwimming},  // swimming right
+      {0, 253, StateTakenByShark}, {0, 254, StateSwimming},   // swimming left, X 100
+      {8, 146, StateTakenByShark}, {8, 145, StateSwimming},   // swimming right
       {16, 200, StateSwimming},    {24, 200, StateSwimming},  // flinching: catches nothing
-      {32, 200, StateSwimming},                                // beaten
+      {32, 200, StateSwimming},                               // beaten
   };
   for (const TJawCase& c : cases) {
     SCOPED_TRACE("SharkFacing " + std::to_string(c.Facing) + ", PlayerX " + std::to_string(c.PlayerX));

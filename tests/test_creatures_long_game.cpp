@@ -17,9 +17,9 @@
 namespace {
 
 struct TKindRecord {
-  int32_t Moves = 0;       // frames in which one of the kind was seen somewhere new
-  int32_t Eaten = 0;       // creatures seen switching to their remains
-  int32_t Replaced = 0;    // creatures seen back in play after being gone
+  int32_t Moves = 0;     // frames in which one of the kind was seen somewhere new
+  int32_t Eaten = 0;     // creatures seen switching to their remains
+  int32_t Replaced = 0;  // creatures seen back in play after being gone
 };
 
 // The life state of the creatures that have one; -1 for those without.
@@ -140,8 +140,8 @@ TEST(LongGame, TenThousandSeededFramesOfRandomSteeringKeepEveryCreatureAlive) {
   }
 
   const std::map<TCreatureKind, std::string> names = {
-      {TCreatureKind::Horse, "THorseSprite"},     {TCreatureKind::Fish, "TFishSprite"},
-      {TCreatureKind::Fish1, "TFishSprite1"},     {TCreatureKind::Fish2, "TFishSprite2"},
+      {TCreatureKind::Horse, "THorseSprite"},         {TCreatureKind::Fish, "TFishSprite"},
+      {TCreatureKind::Fish1, "TFishSprite1"},         {TCreatureKind::Fish2, "TFishSprite2"},
       {TCreatureKind::AngelFish, "TAngelFishSprite"},
   };
   for (const auto& [kind, name] : names) {

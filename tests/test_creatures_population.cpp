@@ -84,7 +84,7 @@ TEST_F(Population, ANewGamePlacesTheSameCreaturesAfresh) {
 TEST_F(Population, TheBubblesStartInShortColumnsByTheirDraws) {
   struct TChainCase {
     uint32_t Raw;
-    double X0, Y0;  // where SpawnBubble puts every bubble
+    double X0, Y0;        // where SpawnBubble puts every bubble
     double StepX, StepY;  // how each chained one stands from the one before
   };
   const TChainCase cases[] = {
@@ -111,12 +111,12 @@ TEST_F(Population, AChainedBubbleMayStandToTheLeft) {
   MaxHorse = -1;
   MaxManta = -1;
   ScriptRandom({
-      0, 100, 200,           // bubble 0: MoveDelay, below the bottom, from the left
-      1, 50, 300, 1, 7, 0, 2,  // bubble 1: placed, chained, 4 + 7 down, left by 2
-      0, 60, 400, 1, 0, 0, 0,  // bubble 2: placed, chained, 4 down, left by 0
-      0, 70, 500, 0,           // bubble 3: placed, not chained
-      0, 80, 600, 0,           // bubble 4
-      1, 90, 700, 1, 9, 1, 2,  // bubble 5: chained, 13 down, right by 2
+      0, 100, 200,              // bubble 0: MoveDelay, below the bottom, from the left
+      1, 50,  300, 1, 7, 0, 2,  // bubble 1: placed, chained, 4 + 7 down, left by 2
+      0, 60,  400, 1, 0, 0, 0,  // bubble 2: placed, chained, 4 down, left by 0
+      0, 70,  500, 0,           // bubble 3: placed, not chained
+      0, 80,  600, 0,           // bubble 4
+      1, 90,  700, 1, 9, 1, 2,  // bubble 5: chained, 13 down, right by 2
   });
   PopulateCreatures(*Form().DXSpriteEngine1.Root, false);
   ClearRandomScript();

@@ -454,10 +454,10 @@ TEST_F(Eaten, OnlyACreatureAtLeastTouchingTheScreenCanBeCaught) {
     bool Caught;
   };
   const std::vector<TEdgeCase> cases = {
-      {"X + Width = 0", -27, 300, true},     {"X + Width = -1", -28, 300, false},
-      {"X = ScreenWidth", 800, 300, true},   {"X = ScreenWidth + 1", 801, 300, false},
-      {"Y + Height = 0", 400, -18, true},    {"Y + Height = -1", 400, -19, false},
-      {"Y = ScreenHeight", 400, 600, true},  {"Y = ScreenHeight + 1", 400, 601, false},
+      {"X + Width = 0", -27, 300, true},    {"X + Width = -1", -28, 300, false},
+      {"X = ScreenWidth", 800, 300, true},  {"X = ScreenWidth + 1", 801, 300, false},
+      {"Y + Height = 0", 400, -18, true},   {"Y + Height = -1", 400, -19, false},
+      {"Y = ScreenHeight", 400, 600, true}, {"Y = ScreenHeight + 1", 400, 601, false},
   };
   for (const TEdgeCase& c : cases) {
     SCOPED_TRACE(c.What);
