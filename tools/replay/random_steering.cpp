@@ -140,7 +140,7 @@ void TRandomSteering::ChangeCourse(TReplayGame& game) {
   int32_t upDown = int32_t(Below(3)) - 1;
   // Mostly a player with a plan, fleeing what is near and hunting what it may eat; the
   // draws above are made either way, so that the plan does not shift later draws.
-  if (Below(4) < FPlanning) SeekOrFlee(game, across, upDown);
+  if (int32_t(Below(4)) < FPlanning) SeekOrFlee(game, across, upDown);
   if (OneIn(4)) {
     // The stick, pushed by anything from a nudge inside the dead zone to all the way.
     game.JoystickAxis(0, across * int32_t(Below(1001)));
