@@ -54,9 +54,9 @@ struct TPopulation {
 
 // The 46 creatures in their creation order, each with a picture of its kind.
 const TPopulation Populations[] = {
-    {"seahorse", 4, 4, 0, true},   {"manta", 3, 11, 0, true},  {"bubble", 6, 7, 0, false},
+    {"seahorse", 4, 4, 0, true},       {"manta", 3, 11, 0, true},     {"bubble", 6, 7, 0, false},
     {"player's fish", 1, 8, 10, true}, {"small fish", 9, 5, 0, true}, {"smallest fish", 12, 6, 0, true},
-    {"big fish", 5, 9, 0, true},   {"angelfish", 4, 10, 0, true}, {"crab", 1, 12, 0, true},
+    {"big fish", 5, 9, 0, true},       {"angelfish", 4, 10, 0, true}, {"crab", 1, 12, 0, true},
     {"shark", 1, 1, 3, true},
 };
 
@@ -175,8 +175,9 @@ void BM_WorstPixelTest(benchmark::State& state, bool sharkShape) {
   if (sharkShape) {
     second = Complement(shark);
   } else {
-    first = Filled(230, 73, true);  // every pixel of the first is read and is opaque,
-    second = Filled(230, 73, false);  // so every pixel of the second is read too
+    // Every pixel of the first is opaque, so every pixel of the second is read too.
+    first = Filled(230, 73, true);
+    second = Filled(230, 73, false);
   }
   TSpriteEngine root;
   TImageSprite a(&root), b(&root);

@@ -212,7 +212,6 @@ void TCustomDXSpriteEngine::DisplayChanged(TDXDraw* Sender, TDXDrawNotifyType Ki
     case dxntFinalize:
       if (Root) Root->BindSurface(nullptr);
       break;
-    default:
-      break;
+    default: break;
   }
 }

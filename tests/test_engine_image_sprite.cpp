@@ -169,8 +169,8 @@ TEST(ImageSpriteArithmetic, WrapIntAndWrapFloatLiftNegativeRemainders) {
   struct IntCase {
     int32_t A, B, Expected;
   };
-  for (const IntCase& c : {IntCase{850, 840, 10}, IntCase{-10, 840, 830}, IntCase{840, 840, 0},
-                           IntCase{-840, 840, 0}, IntCase{-841, 840, 839}, IntCase{5, 840, 5}}) {
+  for (const IntCase& c : {IntCase{850, 840, 10}, IntCase{-10, 840, 830}, IntCase{840, 840, 0}, IntCase{-840, 840, 0},
+                           IntCase{-841, 840, 839}, IntCase{5, 840, 5}}) {
     EXPECT_EQ(WrapInt(c.A, c.B), c.Expected) << c.A << " wrap " << c.B;
   }
   struct FloatCase {
@@ -178,9 +178,9 @@ TEST(ImageSpriteArithmetic, WrapIntAndWrapFloatLiftNegativeRemainders) {
     int32_t N;
     double Expected;
   };
-  for (const FloatCase& c : {FloatCase{4.5, 4, 0.5}, FloatCase{-0.25, 4, 3.75}, FloatCase{-4.25, 4, 3.75},
-                             FloatCase{-4, 4, 0}, FloatCase{7.5, 0, 7.5}, FloatCase{-7.5, 0, -7.5},
-                             FloatCase{1e12 + 0.5, 4, 0.5}}) {
+  for (const FloatCase& c :
+       {FloatCase{4.5, 4, 0.5}, FloatCase{-0.25, 4, 3.75}, FloatCase{-4.25, 4, 3.75}, FloatCase{-4, 4, 0},
+        FloatCase{7.5, 0, 7.5}, FloatCase{-7.5, 0, -7.5}, FloatCase{1e12 + 0.5, 4, 0.5}}) {
     EXPECT_DOUBLE_EQ(WrapFloat(c.V, c.N), c.Expected) << c.V << " wrap " << c.N;
   }
 }
@@ -202,8 +202,8 @@ TEST_F(ImageSpriteTest, PaintRectCentresThePictureInTheSpritesRectangle) {
     int32_t Dx, Dy;
   };
   const Case cases[] = {
-      {37, 59, 0, 0}, {40, 59, 1, 0}, {30, 59, -3, 0}, {36, 59, 0, 0},  // -1 div 2 is 0
-      {37, 52, 0, -3}, {37, 66, 0, 3},  // -7 div 2 is -3
+      // Halves truncate toward zero: -1 div 2 is 0, -7 div 2 is -3.
+      {37, 59, 0, 0}, {40, 59, 1, 0}, {30, 59, -3, 0}, {36, 59, 0, 0}, {37, 52, 0, -3}, {37, 66, 0, 3},
   };
   auto picture = Block(37, 59);
   TImageSprite sprite(&Root);
@@ -227,11 +227,12 @@ TEST_F(ImageSpriteTest, TiledSpritesWrapAroundTheSurface) {
     int32_t Left, Top;
     bool Painted;
   };
+  // At 800 the sprite only touches the right edge and is not painted; at -45 it is a
+  // whole width out on the left and comes back on the right.
   const Case cases[] = {
-      {-10, 100, -10, 100, true}, {850, 100, 10, 100, true},  {805, 100, -35, 100, true},
-      {800, 100, 800, 100, false},  // only touches the right edge
-      {1640, 100, 800, 100, false}, {-45, 100, 795, 100, true},  // a whole width out: back in
-      {100, 650, 100, 20, true},    {100, 605, 100, -25, true},  {100, -5, 100, -5, true},
+      {-10, 100, -10, 100, true},  {850, 100, 10, 100, true},    {805, 100, -35, 100, true},
+      {800, 100, 800, 100, false}, {1640, 100, 800, 100, false}, {-45, 100, 795, 100, true},
+      {100, 650, 100, 20, true},   {100, 605, 100, -25, true},   {100, -5, 100, -5, true},
       {100, 600, 100, 600, false},
   };
   auto picture = Block(40, 30);
@@ -308,9 +309,10 @@ TEST_F(HalvesTest, TouchingOnlyOnTransparentPixelsIsNoCollisionUntilOnePixelMore
     int32_t Dx, Dy;
     bool Hit;
   };
+  // At -10 the rectangles only touch; at 10 rows down likewise.
   const Case cases[] = {
-      {0, 0, false}, {-1, 0, true},  {1, 0, false}, {-9, 0, true},  {-10, 0, false},  // the last only touches
-      {0, 9, false}, {-1, 9, true},  {-1, -9, true}, {-1, 10, false}, {9, 0, false},
+      {0, 0, false}, {-1, 0, true}, {1, 0, false},  {-9, 0, true},   {-10, 0, false},
+      {0, 9, false}, {-1, 9, true}, {-1, -9, true}, {-1, 10, false}, {9, 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.Dx << "," << c.Dy);
@@ -319,8 +321,8 @@ TEST_F(HalvesTest, TouchingOnlyOnTransparentPixelsIsNoCollisionUntilOnePixelMore
     TWitnessSprite* right = Add("right", RightHalf.get(), 100 + c.Dx, 100 + c.Dy);
     EXPECT_EQ(left->CheckCollisions(), c.Hit ? 1 : 0);
     EXPECT_EQ(right->CheckCollisions(), c.Hit ? 1 : 0);
-    EXPECT_EQ(Log, c.Hit ? (std::vector<std::string>{"left hits right", "right hits left"})
-                         : std::vector<std::string>{});
+    EXPECT_EQ(Log,
+              c.Hit ? (std::vector<std::string>{"left hits right", "right hits left"}) : std::vector<std::string>{});
     EXPECT_FALSE(LeftHalf->PatternSurfaces(0)->Locked());
     EXPECT_FALSE(RightHalf->PatternSurfaces(0)->Locked());
     delete left;

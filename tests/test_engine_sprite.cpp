@@ -269,8 +269,8 @@ TEST_F(SpriteTreeTest, SpritesOnlyTouchingTheSurfaceEdgeAreNotPainted) {
     bool Painted;
   };
   const Case cases[] = {
-      {"right edge at 0", -10, 100, false}, {"left edge at 800", 800, 100, false},
-      {"bottom edge at 0", 100, -10, false}, {"top edge at 600", 100, 600, false},
+      {"right edge at 0", -10, 100, false},   {"left edge at 800", 800, 100, false},
+      {"bottom edge at 0", 100, -10, false},  {"top edge at 600", 100, 600, false},
       {"one column in, left", -9, 100, true}, {"one column in, right", 799, 100, true},
       {"one row in, top", 100, -9, true},     {"one row in, bottom", 100, 599, true},
       {"far away", -5000, 9000, false},       {"inside", 400, 300, true},
@@ -354,11 +354,20 @@ TEST(RectsOverlap, EdgesThatOnlyTouchDoNotOverlap) {
   };
   const TRect a{10, 10, 20, 20};
   const Case cases[] = {
-      {{20, 10, 30, 20}, false}, {{0, 10, 10, 20}, false}, {{10, 20, 20, 30}, false}, {{10, 0, 20, 10}, false},
-      {{20, 20, 30, 30}, false}, {{0, 0, 10, 10}, false},  {{19, 19, 30, 30}, true},  {{0, 0, 11, 11}, true},
-      {{12, 12, 14, 14}, true},  {{0, 0, 40, 40}, true},   {{15, 0, 16, 40}, true},
+      {{20, 10, 30, 20}, false},
+      {{0, 10, 10, 20}, false},
+      {{10, 20, 20, 30}, false},
+      {{10, 0, 20, 10}, false},
+      {{20, 20, 30, 30}, false},
+      {{0, 0, 10, 10}, false},
+      {{19, 19, 30, 30}, true},
+      {{0, 0, 11, 11}, true},
+      {{12, 12, 14, 14}, true},
+      {{0, 0, 40, 40}, true},
+      {{15, 0, 16, 40}, true},
       // Four strict comparisons, not an area: a line strictly inside still counts.
-      {{15, 15, 15, 16}, true},  {{20, 15, 20, 16}, false},
+      {{15, 15, 15, 16}, true},
+      {{20, 15, 20, 16}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.B.Left << "," << c.B.Top << "," << c.B.Right << "," << c.B.Bottom);
@@ -413,7 +422,7 @@ TEST_F(SpriteTreeTest, TheFineTestsAskColliderFirstAndStopAtTheFirstNo) {
 TEST_F(SpriteTreeTest, ScanCountsEachHitOnceAndSetsTheEngineState) {
   TProbe* me = Add(&Root, "me", 100, 100, 50, 50);
   TProbe* a = Add(&Root, "a", 95, 95);
-  Add(a, "a1", 30, 30);     // at (125, 125): inside
+  Add(a, "a1", 30, 30);  // at (125, 125): inside
   Add(&Root, "b", 300, 300);
   Add(me, "mine", 10, 10);  // the collider's own child is a sprite like any other
   Add(&Root, "c", 140, 140);
@@ -451,8 +460,11 @@ TEST_F(SpriteTreeTest, AColliderThatStopsBeingCollidableEndsTheDescentButNotTheR
   bool doneAtSecondHit = false;
   int32_t calls = 0;
   me->OnCollide = [&](TProbe& self, bool& done) {
-    if (++calls == 1) self.Collidable = false;
-    else doneAtSecondHit = done;
+    if (++calls == 1) {
+      self.Collidable = false;
+    } else {
+      doneAtSecondHit = done;
+    }
   };
 
   EXPECT_EQ(me->CheckCollisions(), 3);
