@@ -5,7 +5,9 @@
 #include "platform/application.h"
 
 void TDXInput::SetKeyHeld(uint16_t key, bool held) {
-  if (key < 256) FKeys[key] = held;
+  if (key >= 256) return;
+  FKeys[key] = held;
+  if (held) FKeysTapped[key] = true;
 }
 
 void TDXInput::SetJoystickAxis(int32_t axis, int32_t value) {
@@ -16,11 +18,15 @@ void TDXInput::SetJoystickAxis(int32_t axis, int32_t value) {
 }
 
 void TDXInput::SetJoystickButton(int32_t button, bool held) {
-  if (button >= 1 && button <= 32) FButtons[size_t(button - 1)] = held;
+  if (button < 1 || button > 32) return;
+  FButtons[size_t(button - 1)] = held;
+  if (held) FButtonsTapped[size_t(button - 1)] = true;
 }
 
 void TDXInput::ReleaseAll() {
   FKeys.reset();
+  FKeysTapped.reset();
+  FButtonsTapped.reset();
   FAxes = {};
   FButtons.reset();
 }
@@ -40,7 +46,7 @@ TDXInputStates TDXInput::HeldNow() const {
   if (Keyboard.Enabled && Keyboard.BindInputStates) {
     for (int32_t state = 0; state < InputStateCount; ++state) {
       for (int32_t key : Keyboard.Assigns[size_t(state)]) {
-        if (key > 0 && key < 256 && FKeys[size_t(key)]) held.set(size_t(state));
+        if (key > 0 && key < 256 && (FKeys[size_t(key)] || FKeysTapped[size_t(key)])) held.set(size_t(state));
       }
     }
   }
@@ -51,7 +57,7 @@ TDXInputStates TDXInput::HeldNow() const {
     if (y < 0) held.set(isUp);
     if (y > 0) held.set(isDown);
     for (int32_t b = 0; b < 32; ++b) {
-      if (FButtons[size_t(b)]) held.set(size_t(isButton1 + b));
+      if (FButtons[size_t(b)] || FButtonsTapped[size_t(b)]) held.set(size_t(isButton1 + b));
     }
   }
   return held;
@@ -64,4 +70,6 @@ void TDXInput::Update() {
   States |= pressed;
   States &= ~released;
   FPrevious = now;
+  FKeysTapped.reset();
+  FButtonsTapped.reset();
 }

@@ -73,5 +73,9 @@ class TDXInput {
   std::bitset<256> FKeys;
   std::array<int32_t, 2> FAxes{};
   std::bitset<32> FButtons;
+  // Keys and buttons that went down since the last update: a tap shorter than a frame
+  // still counts as a press.
+  std::bitset<256> FKeysTapped;
+  std::bitset<32> FButtonsTapped;
   TDXInputStates FPrevious;
 };

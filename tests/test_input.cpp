@@ -138,3 +138,20 @@ TEST_F(InputTest, NothingReachesTheSetWhileAnotherWindowIsInFront) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InputTest, ATapShorterThanAFrameStillCountsAsAPress) {
+  Input.SetKeyHeld('Z', true);
+  Input.SetKeyHeld('Z', false);
+  Input.Update();
+  EXPECT_TRUE(Input.States[isButton1]);
+  Input.Update();  // let go by now
+  EXPECT_FALSE(Input.States[isButton1]);
+  Input.SetJoystickButton(2, true);
+  Input.SetJoystickButton(2, false);
+  Input.Update();
+  EXPECT_TRUE(Input.States[isButton2]);
+}
+
+}  // namespace

@@ -90,7 +90,11 @@ class SdlHostPads : public ::testing::Test {
     return events;
   }
 
-  TDXInputStates Held() const { return Input.HeldNow(); }
+  // What the devices hold once a frame has read them (a tap since the last frame counts once).
+  TDXInputStates Held() {
+    Input.Update();
+    return Input.HeldNow();
+  }
 
   TDXInput Input;
   std::unique_ptr<TApplication> App;
