@@ -20,8 +20,8 @@ namespace {
 
 constexpr int64_t PlayFramesByDefault = 200'000;
 
-// The sanitizer build runs fewer frames: it is ten times slower, and the frames it runs
-// are the same kind.
+// The sanitizer build runs fewer frames: each is many times slower there, and the frames
+// it runs are of the same kind.
 int64_t PlayFramesWanted() {
   if (const char* wanted = std::getenv("MAROVANE_SOAK_PLAY_FRAMES")) {
     const int64_t frames = std::strtoll(wanted, nullptr, 10);
