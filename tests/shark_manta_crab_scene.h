@@ -66,7 +66,6 @@ class CreatureScene : public ::testing::Test {
  protected:
   void SetUp() override {
     Game = std::make_unique<THeadlessGame>(1, true);
-    EnsureCreatures();
     Game->StartPlay();
     ClearTheStage();
   }
@@ -161,17 +160,6 @@ class CreatureScene : public ::testing::Test {
     fish.Speed = stage;
     fish.MoveTick = 0;
     return fish;
-  }
-
-  // Creatures that the game did not create yet (while the population is being written)
-  // are made here, in the game's move order.
-  void EnsureCreatures() {
-    if (!Mantas[0]) {
-      for (int32_t i = 0; i <= MaxManta; ++i) Mantas[size_t(i)] = new TMantaSprite(&Root());
-    }
-    if (!MyFish) MyFish = new TMyFishSprite(&Root());
-    if (!Crabs[0]) Crabs[0] = new TCrabSprite(&Root());
-    if (!Shark) Shark = new TSharkSprite(&Root());
   }
 
   TScratchFolder Folder;
