@@ -30,7 +30,12 @@ bench: build
 fuzz: deps
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz
-	@for target in build-fuzz/fuzz/fuzz_*; do echo "== $$target (60 s)"; $$target -max_total_time=60 -print_final_stats=1 || exit 1; done
+	@for target in build-fuzz/fuzz/fuzz_*; do name=$$(basename $$target); mkdir -p build-fuzz/corpus/$$name; \
+	  echo "== $$name (60 s)"; \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+	  $$target -max_total_time=60 -print_final_stats=1 -artifact_prefix=$(CURDIR)/build-fuzz/$$name- \
+	    $(CURDIR)/build-fuzz/corpus/$$name $$(ls -d $(CURDIR)/fuzz/seeds/$$name 2>/dev/null) || exit 1; \
+	done
 
 package: build
 	@cd build && cpack -G DEB

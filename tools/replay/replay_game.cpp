@@ -77,6 +77,12 @@ void TReplayGame::JoystickButton(int32_t button, bool held) {
   Dispatch(event);
 }
 
+void TReplayGame::ReleaseEverything() {
+  THostEvent event;
+  event.Kind = THostEvent::FocusLost;
+  Dispatch(event);
+}
+
 bool TReplayGame::Frame(int32_t lagCount) {
   const int64_t before = FForm->DXTimer1.EventCount();
   FHost->Clock += uint32_t(20 * lagCount);

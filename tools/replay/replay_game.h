@@ -30,6 +30,8 @@ class TReplayGame {
   void Tap(uint16_t key);
   void JoystickAxis(int32_t axis, int32_t value);
   void JoystickButton(int32_t button, bool held);
+  // Every key, button and stick let go at once, as when the window loses the keyboard.
+  void ReleaseEverything();
 
   // One frame: the clock moves on by `lagCount` intervals of 20 ms and the frame timer
   // runs if it may. Returns whether its event ran.
