@@ -109,6 +109,10 @@ TEST_P(Soak, EveryInvariantHoldsAfterEveryFrame) {
   EXPECT_GT(visited.LargestStage, 1) << "the fish grew";
 }
 
-INSTANTIATE_TEST_SUITE_P(TwoPlayers, Soak, ::testing::Values(TSoakCase{1, 101}, TSoakCase{2, 202}));
+INSTANTIATE_TEST_SUITE_P(TwoPlayers, Soak, ::testing::Values(TSoakCase{1, 101}, TSoakCase{2, 202}),
+                         [](const auto& info) {
+                           return "Game" + std::to_string(info.param.GameSeed) + "Player" +
+                                  std::to_string(info.param.SteeringSeed);
+                         });
 
 }  // namespace

@@ -1,5 +1,6 @@
 // marovane-replay: plays a recorded script through the whole game without a screen and
 // prints what came of it. See docs/replays.md.
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -61,19 +62,16 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    auto value = [&](const char* what) -> const std::string* {
-      if (i + 1 >= args.size()) return nullptr;
-      (void)what;
-      return &args[++i];
-    };
+    // The word after an option, which belongs to it.
+    auto value = [&]() -> const std::string* { return i + 1 < args.size() ? &args[++i] : nullptr; };
     if (arg == "--help" || arg == "-h") {
       std::cout << Usage;
       return 0;
     } else if (arg == "--seed") {
-      const std::string* seed = value("N");
+      const std::string* seed = value();
       if (!seed || !Unsigned(*seed, options.Seed)) return Malformed("--seed wants an unsigned number\n" + std::string(Usage));
     } else if (arg == "--random") {
-      const std::string* file = value("FILE");
+      const std::string* file = value();
       if (!file) return Malformed("--random wants a file");
       randomPath = *file;
     } else if (arg == "--trace") {
@@ -81,12 +79,12 @@ int main(int argc, char** argv) {
     } else if (arg == "--check") {
       options.Check = true;
     } else if (arg == "--scores") {
-      const std::string* folder = value("DIR");
+      const std::string* folder = value();
       if (!folder) return Malformed("--scores wants a folder");
       scoresFolder = *folder;
     } else if (arg == "--save-frames") {
-      const std::string* list = value("LIST");
-      const std::string* folder = list ? value("DIR") : nullptr;
+      const std::string* list = value();
+      const std::string* folder = list ? value() : nullptr;
       if (!folder) return Malformed("--save-frames wants a list of frames and a folder");
       const auto frames = ParseFrameList(*list);
       if (!frames) return Malformed("--save-frames: \"" + *list + "\" is not a list of frames such as 1,50-60");
@@ -94,11 +92,11 @@ int main(int argc, char** argv) {
       options.SaveFramesFolder = *folder;
     } else if (arg == "--soak") {
       uint64_t seed = 0;
-      const std::string* word = value("SEED");
+      const std::string* word = value();
       if (!word || !Unsigned(*word, seed)) return Malformed("--soak wants an unsigned number");
       options.SteeringSeed = seed;
     } else if (arg == "--set") {
-      const std::string* word = value("F:NAME=VALUE");
+      const std::string* word = value();
       const auto setting = word ? ParseStateSetting(*word) : std::nullopt;
       if (!setting) return Malformed("--set wants F:NAME=VALUE with NAME one of Score, Lives, Level");
       options.Settings.push_back(*setting);
