@@ -30,6 +30,8 @@ foreach(_size IN LISTS MAROVANE_ICON_SIZES)
   list(APPEND MAROVANE_ICON_FILES ${MAROVANE_ART_DIR}/icons/marovane-${_size}.png)
 endforeach()
 
+# The drawing tools run at build time only; under the sanitizers the cairo and font
+# libraries' own caches would count as leaks and stop the build, hence detect_leaks=0.
 add_custom_command(
   OUTPUT ${_art_files} ${MAROVANE_ART_DIR}/contact-sheet.png ${MAROVANE_ICON_FILES}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${MAROVANE_ART_DIR}
@@ -45,9 +47,6 @@ add_custom_command(
   COMMENT "Synthesising the recordings"
   VERBATIM)
 add_custom_target(marovane_assets DEPENDS ${_art_files} ${_sound_files} ${MAROVANE_ICON_FILES})
-
-# The drawing tools run at build time only; under the sanitizers the cairo and font
-# libraries' own caches would count as leaks and stop the build, hence detect_leaks=0.
 
 # One assembler blob per file, named in a table the game looks files up in.
 set(_embed_files ${_art_files} ${_sound_files} ${MAROVANE_FONT})
