@@ -4,6 +4,23 @@
 
 #include <cstdint>
 
+// The twelve image lists, DXImageList1 to DXImageList12, by what they show.
+enum TImageListName : int32_t {
+  SharkPictures = 1,
+  BackdropLeftPictures = 2,  // item 2 is the hidden title picture
+  BackdropRightPictures = 3,
+  HorsePictures = 4,
+  FishPictures = 5,
+  Fish1Pictures = 6,
+  BubblePictures = 7,
+  MyFishPictures = 8,
+  Fish2Pictures = 9,
+  AngelFishPictures = 10,
+  MantaPictures = 11,
+  CrabPictures = 12,
+};
+inline constexpr int32_t ImageListCount = 12;
+
 struct TPictureEntry {
   int List;                   // image list, 1 to 12 (DXImageList1 .. DXImageList12)
   int Index;                  // item within the list, from 0

@@ -16,7 +16,7 @@
 #include "platform/dximagelist.h"
 #include "platform/surface.h"
 #include "shell/form.h"
-#include "shell/headless_game.h"
+#include "testkit/headless_game.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ THeadlessGame& Game() {
 }
 
 TPictureCollectionItem& Picture(int32_t list, int32_t item) {
-  TPictureCollectionItem* picture = Game().Form().ImageList(list).Item(item);
+  TPictureCollectionItem* picture = Game().Form().ImageList(TImageListName(list)).Item(item);
   if (!picture || !picture->Ready()) throw std::runtime_error("picture not ready");
   return *picture;
 }

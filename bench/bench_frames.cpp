@@ -11,8 +11,8 @@
 
 #include "platform/canvas.h"
 #include "shell/form.h"
-#include "shell/game_state.h"
-#include "shell/headless_game.h"
+#include "game/game_state.h"
+#include "testkit/headless_game.h"
 
 namespace {
 

@@ -3,13 +3,11 @@
 // itself, so that bubbles rise in pairs and short columns.
 #include "creatures/bubble.h"
 
-#include "creatures/creature.h"
-#include "shell/game_state.h"
-#include "shell/random.h"
+#include "game/game_state.h"
+#include "game/random.h"
 
 namespace {
 
-constexpr int32_t BubbleImageList = 7;  // DXImageList7, its only item, 28 x 40
 constexpr int32_t BelowTheBottom = 10;  // placed at least this far below the bottom edge...
 constexpr int32_t BelowRange = 250;     // ... plus Random(BelowRange)
 constexpr int32_t LeftmostX = 50;       // X from here, plus Random(ScreenWidth + XRangeExtra)
@@ -43,8 +41,8 @@ void PullAPartnerDown(TBubbleSprite& bubble) {
 }  // namespace
 
 void SpawnBubble(TBubbleSprite* Bubble) {
-  Bubble->Image = CreatureImages(BubbleImageList).Item(0);
-  Bubble->SetZ(DepthInPlay);
+  Bubble->Image = Pictures(Bubble->Info().Pictures).Item(0);  // its only picture
+  Bubble->SetZ(Bubble->Info().DepthInPlay);
   Bubble->PixelExact = true;
   Bubble->MoveDelay = Random(2);
   Bubble->Y = ScreenHeight + BelowTheBottom + Random(BelowRange);

@@ -3,11 +3,12 @@
 
 #include <cstdint>
 
-#include "engine/image_sprite.h"
+#include "creatures/creature.h"
 
-class TBubbleSprite : public TImageSprite {
+// Not an animal: a bubble has no picture cycle and no life state.
+class TBubbleSprite : public TCreatureSprite {
  public:
-  using TImageSprite::TImageSprite;
+  explicit TBubbleSprite(TSprite* AParent) : TCreatureSprite(AParent, TCreatureKind::Bubble) {}
   void Collide(TSprite* Other, bool& Done) override;
   void Advance(int32_t LagCount) override;
 

@@ -2,11 +2,8 @@
 
 #include <algorithm>
 
-#include "creatures/creature.h"
-#include "creatures/my_fish.h"
-#include "shell/form.h"
-#include "shell/game_state.h"
-#include "shell/random.h"
+#include "game/game_state.h"
+#include "game/random.h"
 
 namespace {
 
@@ -15,14 +12,11 @@ constexpr int32_t FastLook = 6;
 constexpr int32_t EatenPictures = 4;
 constexpr int32_t LastWalkPicture = 3;
 
-// Jump phases.
-constexpr int32_t Walking = 0;
-constexpr int32_t Rising = 1;
-constexpr int32_t RisingPastHeight = 2;  // 2 to 5: three more steps up
-constexpr int32_t Falling = 6;
-
 constexpr int32_t JumpStep = 4;
 constexpr int32_t SinkStep = 2;
+// The jump rises 12 pixels higher with every level, from 62 at level 1 up to 450.
+constexpr int32_t JumpAtLevel0 = 50;
+constexpr int32_t JumpPerLevel = 12;
 constexpr int32_t HighestJump = 450;
 constexpr int32_t FloorDepth = 10;  // the crab's lowest pixels stand below the bottom edge
 
@@ -30,15 +24,18 @@ constexpr int32_t FloorDepth = 10;  // the crab's lowest pixels stand below the 
 constexpr int32_t LeftCornerEnd = 320;
 constexpr int32_t RightCornerFrom = 500;
 
-constexpr uint16_t PointsWhenEaten = 50;
-constexpr int32_t JumpWave = 9;
-constexpr int32_t EatenWave = 10;
+// Placement: 0 to 59 pixels beyond its own width out of either side.
+constexpr int32_t EntersWithin = 60;
+// Beyond these it is gone, and placed again.
+constexpr int32_t GoneBeyondRight = 20;
+constexpr int32_t GoneBeyondLeft = 70;
+constexpr int32_t StopsBeyondTopAndBottom = 50;
 
-TDXImageList& CrabPictures() { return Form1->DXImageList12; }
+// Chances per movement step: Random(Chance) drawing Hit.
+constexpr int32_t JumpChance = 120, JumpHit = 10;
+constexpr int32_t NewWayChance = 370, NewWayHit = 17;
 
-void PlayIfAllowed(int32_t wave) {
-  if (SoundsAllowed()) PlayWave(wave);
-}
+constexpr int32_t StepPeriod = 3;  // a frame counts 2 for the fast look and in the air
 
 // Right (+1) when the draw is 0, left otherwise.
 int32_t DrawWalkingDirection() { return Random(2) == 0 ? 1 : -1; }
@@ -56,16 +53,16 @@ void Turns(TCrabSprite& crab) {
 }
 
 void StartJump(TCrabSprite& crab) {
-  crab.JumpPhase = Rising;
-  crab.JumpHeight = std::min(12 * Level + 50, HighestJump);
-  PlayIfAllowed(JumpWave);
+  crab.JumpPhase = CrabRising;
+  crab.JumpHeight = std::min(JumpPerLevel * Level + JumpAtLevel0, HighestJump);
+  PlayIfAllowed(WaveCrabJump);
 }
 
 void Fall(TCrabSprite& crab) {
   crab.SpeedX = 0;
   crab.SpeedY = crab.State > StateEatenBegins ? SinkStep : JumpStep;
   if (crab.Y + crab.Height >= ScreenHeight + FloorDepth && crab.State < StateEatenBegins) {
-    crab.JumpPhase = Walking;
+    crab.JumpPhase = CrabWalking;
     crab.SpeedY = 0;
     crab.SpeedX = DrawWalkingDirection();
   }
@@ -76,23 +73,26 @@ void Fall(TCrabSprite& crab) {
 void MovementStep(TCrabSprite& crab) {
   crab.MoveTick = 0;
 
-  if (crab.X > ScreenWidth + 20 && crab.SpeedX > 0) Gone(crab);
+  if (crab.X > ScreenWidth + GoneBeyondRight && crab.SpeedX > 0) Gone(crab);
   Turns(crab);
-  if (crab.X < -70 && crab.SpeedX < 0) Gone(crab);
-  if ((crab.Y > ScreenHeight + 50 && crab.SpeedY > 0) || (crab.Y < -50 && crab.SpeedY < 0)) crab.SpeedY = 0;
+  if (crab.X < -GoneBeyondLeft && crab.SpeedX < 0) Gone(crab);
+  if ((crab.Y > ScreenHeight + StopsBeyondTopAndBottom && crab.SpeedY > 0) ||
+      (crab.Y < -StopsBeyondTopAndBottom && crab.SpeedY < 0))
+    crab.SpeedY = 0;
 
   // Drawn at every step, jumping or not; a jump starts only with the crab wholly on the
   // screen.
-  const int32_t jumpDraw = Random(120);
-  if (crab.JumpPhase == Walking && jumpDraw == 10 && crab.X > 1 && crab.X + crab.Width < ScreenWidth) StartJump(crab);
+  const int32_t jumpDraw = Random(JumpChance);
+  if (crab.JumpPhase == CrabWalking && jumpDraw == JumpHit && crab.X > 1 && crab.X + crab.Width < ScreenWidth)
+    StartJump(crab);
 
-  if (crab.JumpPhase == Rising) {
+  if (crab.JumpPhase == CrabRising) {
     crab.SpeedX = 0;
     crab.SpeedY = -JumpStep;
-    if (crab.Y < ScreenHeight - crab.JumpHeight) crab.JumpPhase = RisingPastHeight;
+    if (crab.Y < ScreenHeight - crab.JumpHeight) crab.JumpPhase = CrabRisingPastHeight;
   }
-  if (crab.JumpPhase > Rising && crab.JumpPhase < Falling) crab.JumpPhase += 1;
-  if (crab.JumpPhase == Falling) Fall(crab);
+  if (crab.JumpPhase > CrabRising && crab.JumpPhase < CrabFalling) crab.JumpPhase += 1;
+  if (crab.JumpPhase == CrabFalling) Fall(crab);
 
   CrabJump = crab.JumpPhase;
 
@@ -101,7 +101,7 @@ void MovementStep(TCrabSprite& crab) {
 
   // In the air this only sticks while rising past the height; the rising and falling
   // steps set the sideways speed back to 0.
-  if (Random(370) == 17) crab.SpeedX = DrawWalkingDirection();
+  if (Random(NewWayChance) == NewWayHit) crab.SpeedX = DrawWalkingDirection();
 }
 
 }  // namespace
@@ -110,13 +110,13 @@ void SpawnCrab(TCrabSprite* Crab) {
   TCrabSprite& crab = *Crab;
   CrabState = 0;
 
-  crab.Image = CrabPictures().Item(0);
-  crab.SetZ(DepthCrab);
+  crab.Image = Pictures(crab.Info().Pictures).Item(0);
+  crab.SetZ(crab.Info().DepthInPlay);
   crab.State = StateSwimming;
   crab.PixelExact = true;
 
   const int32_t look = Random(2);
-  crab.JumpPhase = Walking;
+  crab.JumpPhase = CrabWalking;
   crab.JumpHeight = 0;
   crab.Fast = 0;
   crab.ImageBase = SlowLook;
@@ -130,9 +130,9 @@ void SpawnCrab(TCrabSprite* Crab) {
   const int32_t side = Random(2);
   crab.Y = ScreenHeight + FloorDepth - pictureHeight;
   if (side == 0)
-    crab.X = -pictureWidth - Random(60);
+    crab.X = -pictureWidth - Random(EntersWithin);
   else
-    crab.X = pictureWidth + ScreenWidth + Random(60);
+    crab.X = pictureWidth + ScreenWidth + Random(EntersWithin);
 
   crab.AnimFrame = 0;
   crab.FacingOffset = 0;
@@ -149,7 +149,7 @@ void TCrabSprite::Advance(int32_t LagCount) {
   TImageSprite::Advance(LagCount);
 
   if (State == StateCaught) {
-    PlayIfAllowed(EatenWave);
+    PlayIfAllowed(WaveCrabEaten);
     Lives += 1;
     State = StateEatenBegins;
   }
@@ -157,10 +157,10 @@ void TCrabSprite::Advance(int32_t LagCount) {
     AnimFrame = 0;
     FacingOffset = 0;
     ImageBase = EatenPictures;
-    SetZ(DepthCrab);
-    Image = CrabPictures().Item(EatenPictures);
+    SetZ(Info().DepthEaten);
+    Image = Pictures(Info().Pictures).Item(EatenPictures);
     State = StateEaten;
-    JumpPhase = Falling;  // the eaten crab sinks
+    JumpPhase = CrabFalling;  // the eaten crab sinks
   }
 
   if (!Collidable) {
@@ -171,30 +171,31 @@ void TCrabSprite::Advance(int32_t LagCount) {
 
   // The crab's state does not move on with its pictures: it sinks until it is out of
   // sight, however long that takes.
-  if (SwimTick >= 10) {
+  if (SwimTick >= SwimTickDue) {
     AnimFrame = uint16_t(AnimFrame + 1);
     if (AnimFrame > LastWalkPicture || (AnimFrame > 1 && State > StateEatenBegins)) AnimFrame = 0;
   }
 
-  if (MoveTick >= 3) MovementStep(*this);
+  if (MoveTick >= StepPeriod) MovementStep(*this);
 
   FacingOffset = 0;
-  ShowPicture(*this, CrabPictures(), ImageBase + AnimFrame);
+  ShowPicture(*this, ImageBase + AnimFrame);
   PixelExact = true;
   CrabState = State;
 
   CheckCollisions();
   // A step every third frame, every second for the fast look and in the air.
   MoveTick += 1;
-  if (Fast == 1 || JumpPhase > Walking) MoveTick += 1;
+  if (Fast == 1 || JumpPhase > CrabWalking) MoveTick += 1;
 }
 
 void TCrabSprite::Collide(TSprite* Other, bool& Done) {
   Done = false;
   if (WhollyOffScreen(*this)) return;
   // Only a fully grown fish, and only while the crab falls after a jump.
-  if (dynamic_cast<TMyFishSprite*>(Other) && State < StateEatenBegins && PlayerSize == 4 && JumpPhase == Falling) {
-    Score = uint16_t(Score + PointsWhenEaten);
+  if (KindOf(Other) == TCreatureKind::MyFish && State < StateEatenBegins && PlayerSize >= Info().EatenFromStage &&
+      JumpPhase == CrabFalling) {
+    Score = uint16_t(Score + Info().Points);
     State = StateCaught;
   }
 }

@@ -4,24 +4,23 @@
 
 #include <cstdint>
 
-#include "engine/image_sprite.h"
+#include "creatures/creature.h"
 
-class TCrabSprite : public TImageSprite {
+class TCrabSprite : public TAnimalSprite {
  public:
-  using TImageSprite::TImageSprite;
+  explicit TCrabSprite(TSprite* AParent) : TAnimalSprite(AParent, TCreatureKind::Crab) {}
   void Collide(TSprite* Other, bool& Done) override;
   void Advance(int32_t LagCount) override;
 
-  uint16_t AnimFrame = 0;
-  uint16_t FacingOffset = 0;
-  int32_t SpeedX = 0;
-  int32_t SpeedY = 0;
-  int32_t MoveTick = 0;
-  int32_t ImageBase = 0;
-  int32_t Fast = 0;
-  int32_t JumpHeight = 0;
-  int32_t JumpPhase = 0;
-  int32_t State = 0;
+  int32_t Fast = 0;        // 1: the fast look, a step every second frame
+  int32_t JumpHeight = 0;  // how high above the bottom edge this jump rises
+  int32_t JumpPhase = 0;   // published as CrabJump, below
 };
+
+// Jump phases, published as CrabJump.
+constexpr int32_t CrabWalking = 0;
+constexpr int32_t CrabRising = 1;
+constexpr int32_t CrabRisingPastHeight = 2;  // 2 to 5: three more steps up
+constexpr int32_t CrabFalling = 6;
 
 void SpawnCrab(TCrabSprite* Crab);

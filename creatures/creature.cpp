@@ -1,20 +1,18 @@
 #include "creatures/creature.h"
 
-#include <typeinfo>
-
-#include "creatures/bubble.h"
-#include "creatures/crab.h"
-#include "creatures/manta.h"
-#include "creatures/my_fish.h"
-#include "creatures/prey_fish.h"
-#include "creatures/seahorse.h"
-#include "creatures/shark.h"
+#include "game/game_state.h"
+#include "game/random.h"
+#include "game/world.h"
 #include "platform/dximagelist.h"
-#include "shell/form.h"
-#include "shell/game_state.h"
-#include "shell/random.h"
 
-bool SoundsAllowed() { return GameOverTicks < 9; }
+TCreatureKind KindOf(const TSprite* sprite) {
+  const auto* creature = dynamic_cast<const TCreatureSprite*>(sprite);
+  return creature ? creature->Kind : TCreatureKind::None;
+}
+
+void PlayIfAllowed(TWave wave) {
+  if (SoundsAllowed()) PlayWave(wave);
+}
 
 void PlayTakenBySharkSound() {
   if (SoundsAllowed() && EatSoundDelay == 0) {
@@ -23,11 +21,9 @@ void PlayTakenBySharkSound() {
   }
 }
 
-void PlayEatenSound() {
-  if (SoundsAllowed()) PlayWave(WaveEaten);
-}
+void PlayEatenSound() { PlayIfAllowed(WaveEaten); }
 
-TDXImageList& CreatureImages(int32_t number) { return Form1->ImageList(number); }
+TDXImageList& Pictures(TImageListName list) { return World().Pictures(list); }
 
 void ShowPicture(TImageSprite& sprite, TDXImageList& list, int32_t index) {
   sprite.Image = list.Item(index);
@@ -37,25 +33,13 @@ void ShowPicture(TImageSprite& sprite, TDXImageList& list, int32_t index) {
   }
 }
 
+void ShowPicture(TCreatureSprite& creature, int32_t index) {
+  ShowPicture(creature, Pictures(creature.Info().Pictures), index);
+}
+
 bool WhollyOffScreen(const TImageSprite& sprite) {
   return sprite.X + sprite.Width < 0 || sprite.X > ScreenWidth || sprite.Y + sprite.Height < 0 ||
          sprite.Y > ScreenHeight;
-}
-
-TCreatureKind KindOf(const TSprite* sprite) {
-  if (!sprite) return TCreatureKind::None;
-  const std::type_info& type = typeid(*sprite);
-  if (type == typeid(TMyFishSprite)) return TCreatureKind::MyFish;
-  if (type == typeid(TSharkSprite)) return TCreatureKind::Shark;
-  if (type == typeid(TMantaSprite)) return TCreatureKind::Manta;
-  if (type == typeid(TCrabSprite)) return TCreatureKind::Crab;
-  if (type == typeid(TFishSprite)) return TCreatureKind::Fish;
-  if (type == typeid(TFishSprite1)) return TCreatureKind::Fish1;
-  if (type == typeid(TFishSprite2)) return TCreatureKind::Fish2;
-  if (type == typeid(TAngelFishSprite)) return TCreatureKind::AngelFish;
-  if (type == typeid(THorseSprite)) return TCreatureKind::Horse;
-  if (type == typeid(TBubbleSprite)) return TCreatureKind::Bubble;
-  return TCreatureKind::None;
 }
 
 int32_t PlaceBeyondAnEdge(TSprite& sprite, int32_t margin, int32_t range) {
@@ -69,18 +53,70 @@ int32_t PlaceBeyondAnEdge(TSprite& sprite, int32_t margin, int32_t range) {
   return side;
 }
 
-void SwimmerCatchTest(const TImageSprite& self, int32_t& State, TSprite* Other, const TSwimmerKind& kind) {
+void SwimmerCatchTest(TAnimalSprite& self, TSprite* Other) {
   if (WhollyOffScreen(self)) return;
+  const TCreatureKindInfo& info = self.Info();
   const TCreatureKind other = KindOf(Other);
   // The tests overwrite one another: of several eaters met in one pass, the last decides
   // which sound follows. The shark comes last in the move order, so it wins over the
   // player's fish, which has been paid all the same.
-  if (other == TCreatureKind::Shark && State < StateEatenBegins && SharkDefeated == 0) State = StateTakenByShark;
-  if (InKinds(kind.EatenBy, other) && State < StateEatenBegins &&
+  if (other == TCreatureKind::Shark && info.TakenByShark && self.State < StateEatenBegins && SharkDefeated == 0)
+    self.State = StateTakenByShark;
+  if (InKinds(info.EatenBy, other) && self.State < StateEatenBegins &&
       (other != TCreatureKind::Crab || CrabState < CrabEatsBelowState))
-    State = StateCaught;
-  if (other == TCreatureKind::MyFish && State < StateEatenBegins && PlayerSize >= kind.PlayerSizeToEat) {
-    Score = uint16_t(Score + kind.Points);
-    State = StateCaught;
+    self.State = StateCaught;
+  if (other == TCreatureKind::MyFish && self.State < StateEatenBegins && PlayerSize >= info.EatenFromStage) {
+    Score = uint16_t(Score + info.Points);
+    self.State = StateCaught;
   }
+}
+
+void ShowCatch(TAnimalSprite& c, const TSwimmerKind& kind) {
+  if (c.State == StateTakenByShark) {
+    PlayTakenBySharkSound();
+    c.State = StateEatenBegins;
+  }
+  if (c.State == StateCaught) {
+    PlayEatenSound();
+    c.State = StateEatenBegins;
+  }
+  if (c.State == StateEatenBegins) {
+    c.AnimFrame = 0;
+    c.FacingOffset = 0;
+    c.ImageBase = kind.EatenImageBase;
+    c.X += kind.EatenShiftX;
+    c.Y += kind.EatenShiftY;
+    c.SetZ(c.Info().DepthEaten);
+    ShowPicture(c, c.ImageBase);
+    c.State = StateEaten;
+  }
+}
+
+void AnimationStep(TAnimalSprite& c, int32_t lastSwimPicture) {
+  if (SwimTick < SwimTickDue) return;
+  c.AnimFrame = uint16_t(c.AnimFrame + 1);
+  if (c.AnimFrame > lastSwimPicture || (c.AnimFrame > 1 && c.State > StateEatenBegins)) {
+    c.AnimFrame = 0;
+    if (c.State > StateEatenBegins) ++c.State;
+    if (c.State == StateEatenEnds) {
+      c.Collidable = false;
+      c.State = StateGone;
+    }
+  }
+}
+
+void BoundsRule(TAnimalSprite& c, double topLimit) {
+  if ((c.X > ScreenWidth + SwimBoundRight && c.SpeedX > 0) || (c.X < SwimBoundLeft && c.SpeedX < 0)) c.SpeedX = 0;
+  if ((c.Y > ScreenHeight + SwimBoundBottom && c.SpeedY > 0) || (c.Y < topLimit && c.SpeedY < 0)) c.SpeedY = 0;
+}
+
+void FaceTheWaySwum(TAnimalSprite& c, const TSwimmerKind& kind) {
+  if (c.State >= StateEatenBegins) return;
+  if (c.SpeedX > 0) c.FacingOffset = kind.FacingRight;
+  if (c.SpeedX < 0) c.FacingOffset = kind.FacingLeft;
+}
+
+void ShowCurrentPicture(TAnimalSprite& c) {
+  ShowPicture(c, c.AnimFrame + c.FacingOffset + c.ImageBase);
+  c.PixelExact = true;
 }

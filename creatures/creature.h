@@ -1,14 +1,46 @@
-// What every creature shares: life states, depths, the eating sounds, who eats whom, and
-// the steps that the seahorse and the prey fish run alike (placement side, per-frame
-// skeleton, bounds rule, collision skeleton). Each kind brings only its own numbers.
+// What every creature shares: its kind, the fields of an animal, the life states, the
+// eating sounds, and the steps that the seahorse and the prey fish run alike (placement
+// side, per-frame skeleton, bounds rule, collision skeleton). The facts about each kind
+// stand in the kind table (game/creature_kinds.h); each kind's file brings only how it
+// moves.
 #pragma once
 
 #include <cstdint>
 
+#include "assets/sound_catalogue.h"
 #include "engine/image_sprite.h"
-#include "shell/game_state.h"
+#include "game/creature_kinds.h"
+#include "game/game_state.h"
 
 class TDXImageList;
+
+// Every creature of the scene: an image sprite of a kind. The kind is a field, not a
+// hook: a creature class overrides Advance and Collide and adds no hook of its own, so one
+// class is one kind and a class test names it exactly.
+class TCreatureSprite : public TImageSprite {
+ public:
+  TCreatureSprite(TSprite* AParent, TCreatureKind AKind) : TImageSprite(AParent), Kind(AKind) {}
+
+  const TCreatureKind Kind;
+  const TCreatureKindInfo& Info() const { return KindInfo(Kind); }
+};
+
+// The fields every creature but the bubble has.
+class TAnimalSprite : public TCreatureSprite {
+ public:
+  using TCreatureSprite::TCreatureSprite;
+
+  uint16_t AnimFrame = 0;     // step within the picture cycle
+  uint16_t FacingOffset = 0;  // picture offset of the current facing
+  int32_t SpeedX = 0;         // pixels per movement step; negative: left
+  int32_t SpeedY = 0;         // negative: up
+  int32_t MoveTick = 0;       // frames counted toward the next movement step
+  int32_t ImageBase = 0;      // first picture of the current set (colour variant, remains)
+  int32_t State = 0;          // life state, below
+};
+
+// The kind of a sprite; None for anything that is not a creature.
+TCreatureKind KindOf(const TSprite* sprite);
 
 // Life states of the creatures that can be eaten.
 enum : int32_t {
@@ -21,79 +53,38 @@ enum : int32_t {
   StateGone = 7,          // Collidable off; the next Advance places the creature again
 };
 
-// Depths: the higher is painted over the lower.
-constexpr int32_t DepthInPlay = 1;
-constexpr int32_t DepthPlayer = 5;
-constexpr int32_t DepthEaten = 100;
-constexpr int32_t DepthCrab = 400;
-
 // A crab whose published CrabState has reached this is being eaten itself and eats nothing.
-constexpr int32_t CrabEatsBelowState = 3;
+constexpr int32_t CrabEatsBelowState = StateEatenBegins;
 
 // The shark-bite sound may start again only after this many frames.
 constexpr int32_t EatSoundPause = 45;
 
-// Waves the creatures start.
-constexpr int32_t WaveTakenByShark = 2;
-constexpr int32_t WaveEaten = 3;
-constexpr int32_t WaveGrowth = 5;
-constexpr int32_t WavePlayerEaten = 8;
-
 // The swim tick: one frame in eleven, the same frame for every creature.
 constexpr uint16_t SwimTickDue = 10;
 
-// While the game-over music plays, nothing else starts a sound.
-bool SoundsAllowed();
-
+// A wave, unless the game-over music keeps every other sound quiet.
+void PlayIfAllowed(TWave wave);
 // Wave 2 for a creature the shark took, rationed by EatSoundDelay.
 void PlayTakenBySharkSound();
 // Wave 3 for a creature any other eater took; never rationed.
 void PlayEatenSound();
 
-// The image list DXImageList`number` of the form.
-TDXImageList& CreatureImages(int32_t number);
+// The pictures of an image list.
+TDXImageList& Pictures(TImageListName list);
 
 // Makes item `index` of `list` the sprite's picture and takes its size.
 void ShowPicture(TImageSprite& sprite, TDXImageList& list, int32_t index);
+// The same from the creature's own image list.
+void ShowPicture(TCreatureSprite& creature, int32_t index);
 
 // Wholly beyond an edge of the play area: such a creature cannot be caught.
 bool WhollyOffScreen(const TImageSprite& sprite);
 
 // ---------------------------------------------------------------------------------------
-// Who is who. Collisions are decided by the exact class of the other sprite; no creature
-// class derives from another, so one class test names one kind.
-
-enum class TCreatureKind : uint8_t {
-  None,  // not a creature
-  MyFish,
-  Shark,
-  Manta,
-  Crab,
-  Fish,
-  Fish1,
-  Fish2,
-  AngelFish,
-  Horse,
-  Bubble,
-};
-
-TCreatureKind KindOf(const TSprite* sprite);
-
-// A set of creature kinds, such as the eaters of one prey.
-using TKindSet = uint32_t;
-constexpr TKindSet KindBit(TCreatureKind kind) { return TKindSet(1) << uint32_t(kind); }
-template <class... TKinds>
-constexpr TKindSet Kinds(TKinds... kinds) {
-  return (KindBit(kinds) | ... | TKindSet(0));
-}
-constexpr bool InKinds(TKindSet set, TCreatureKind kind) { return (set & KindBit(kind)) != 0; }
-
-// ---------------------------------------------------------------------------------------
-// The numbers that set one kind of swimmer (the seahorse and the four prey fish) apart.
-// The shared steps below read nothing else.
+// The numbers that set one kind of swimmer (the seahorse and the four prey fish) apart in
+// how it moves and shows. The shared steps below read nothing else, and the kind table.
 
 struct TSwimmerKind {
-  int32_t ImageList;        // DXImageList number of the kind's pictures
   int32_t LastSwimPicture;  // the swim cycle shows AnimFrame 0 to this, per facing
   uint16_t FacingRight;     // FacingOffset while SpeedX > 0
   uint16_t FacingLeft;      // FacingOffset while SpeedX < 0
@@ -102,9 +93,6 @@ struct TSwimmerKind {
   int32_t EatenShiftY;      // ... and this far down
   int32_t StepPeriod;       // frames between two movement steps (fast swimmers: fewer)
   int32_t TopLimit;         // rising stops above this Y
-  TKindSet EatenBy;         // eaters besides the shark and the player's fish (state 2)
-  int32_t PlayerSizeToEat;  // the player's fish eats it from this growth stage on
-  uint16_t Points;          // what the player's fish earns for it
 };
 
 // Every swimmer stops just beyond these edges and waits for a turn to bring it back.
@@ -118,69 +106,20 @@ int32_t PlaceBeyondAnEdge(TSprite& sprite, int32_t margin, int32_t range);
 
 // The collision skeleton: the on-screen guard, then the shark, the eaters and the player's
 // fish, each of which may set State. Adds the points when the player's fish is the eater.
-void SwimmerCatchTest(const TImageSprite& self, int32_t& State, TSprite* Other, const TSwimmerKind& kind);
+void SwimmerCatchTest(TAnimalSprite& self, TSprite* Other);
 
 // Steps 2 to 4 of the per-frame skeleton: a catch found by Collide is heard and shown
 // from the creature's next Advance on.
-template <class TCreature>
-void ShowCatch(TCreature& c, const TSwimmerKind& kind) {
-  if (c.State == StateTakenByShark) {
-    PlayTakenBySharkSound();
-    c.State = StateEatenBegins;
-  }
-  if (c.State == StateCaught) {
-    PlayEatenSound();
-    c.State = StateEatenBegins;
-  }
-  if (c.State == StateEatenBegins) {
-    c.AnimFrame = 0;
-    c.FacingOffset = 0;
-    c.ImageBase = kind.EatenImageBase;
-    c.X += kind.EatenShiftX;
-    c.Y += kind.EatenShiftY;
-    c.SetZ(DepthEaten);
-    ShowPicture(c, CreatureImages(kind.ImageList), c.ImageBase);
-    c.State = StateEaten;
-  }
-}
-
+void ShowCatch(TAnimalSprite& c, const TSwimmerKind& kind);
 // Step 6: the picture cycle moves on once per swim tick; the eaten pictures run twice
 // through their pair and the creature is gone.
-template <class TCreature>
-void AnimationStep(TCreature& c, int32_t lastSwimPicture) {
-  if (SwimTick < SwimTickDue) return;
-  c.AnimFrame = uint16_t(c.AnimFrame + 1);
-  if (c.AnimFrame > lastSwimPicture || (c.AnimFrame > 1 && c.State > StateEatenBegins)) {
-    c.AnimFrame = 0;
-    if (c.State > StateEatenBegins) ++c.State;
-    if (c.State == StateEatenEnds) {
-      c.Collidable = false;
-      c.State = StateGone;
-    }
-  }
-}
-
+void AnimationStep(TAnimalSprite& c, int32_t lastSwimPicture);
 // The bounds rule: a swimmer that has swum off stops on that axis just beyond the edge.
-template <class TCreature>
-void BoundsRule(TCreature& c, double topLimit) {
-  if ((c.X > ScreenWidth + SwimBoundRight && c.SpeedX > 0) || (c.X < SwimBoundLeft && c.SpeedX < 0)) c.SpeedX = 0;
-  if ((c.Y > ScreenHeight + SwimBoundBottom && c.SpeedY > 0) || (c.Y < topLimit && c.SpeedY < 0)) c.SpeedY = 0;
-}
-
+void BoundsRule(TAnimalSprite& c, double topLimit);
 // Step 8: the facing follows the horizontal motion; standing still keeps the last one.
-template <class TCreature>
-void FaceTheWaySwum(TCreature& c, const TSwimmerKind& kind) {
-  if (c.State >= StateEatenBegins) return;
-  if (c.SpeedX > 0) c.FacingOffset = kind.FacingRight;
-  if (c.SpeedX < 0) c.FacingOffset = kind.FacingLeft;
-}
-
+void FaceTheWaySwum(TAnimalSprite& c, const TSwimmerKind& kind);
 // Step 9: the picture of the moment, and its size.
-template <class TCreature>
-void ShowCurrentPicture(TCreature& c, int32_t imageList) {
-  ShowPicture(c, CreatureImages(imageList), c.AnimFrame + c.FacingOffset + c.ImageBase);
-  c.PixelExact = true;
-}
+void ShowCurrentPicture(TAnimalSprite& c);
 
 // The whole per-frame skeleton of a swimmer. `spawn` is the kind's placement routine,
 // `turn` its turning rule (drawn after each movement step), `fast` tells whether this one
@@ -203,7 +142,7 @@ void SwimmerAdvance(TCreature& c, const TSwimmerKind& kind, int32_t LagCount, TS
     turn(c);
   }
   FaceTheWaySwum(c, kind);
-  ShowCurrentPicture(c, kind.ImageList);
+  ShowCurrentPicture(c);
   c.CheckCollisions();
   c.MoveTick += fast(c) ? 2 : 1;
 }

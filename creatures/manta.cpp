@@ -1,10 +1,7 @@
 #include "creatures/manta.h"
 
-#include "creatures/creature.h"
-#include "creatures/shark.h"
-#include "shell/form.h"
-#include "shell/game_state.h"
-#include "shell/random.h"
+#include "game/game_state.h"
+#include "game/random.h"
 
 namespace {
 
@@ -15,9 +12,24 @@ constexpr int32_t LastSwimPicture = 3;
 constexpr int32_t EatenShiftX = 65;  // the remains lie where the manta's middle was
 
 // Mantas cross the screen only once the fish is fully grown.
-constexpr int32_t CrossingStage = 4;
+constexpr int32_t CrossingStage = LargestStage;
 
-TDXImageList& MantaPictures() { return Form1->DXImageList11; }
+// Placement: from the left, 150 to 649 pixels out; from the right, 100 to 599.
+constexpr int32_t EntersLeftFrom = 150;
+constexpr int32_t EntersRightFrom = 100;
+constexpr int32_t EntersWithin = 500;
+
+// Beyond these margins a manta turns back or waits.
+constexpr int32_t TurnBeyondRight = 100;
+constexpr int32_t TurnBeyondLeft = 200;
+constexpr int32_t TurnBeyondTopAndBottom = 100;
+constexpr int32_t WaitsBeyondRight = 50;
+
+// Chances per movement step: Random(Chance) drawing Hit.
+constexpr int32_t TurnChance = 6000, TurnHit = 5;
+constexpr int32_t NewCourseChance = 790, NewCourseHit = 4;
+
+constexpr int32_t StepPeriod = 2;  // MoveTick counts by 2: a step every frame
 
 // The vertical course as a manta sets off: up, level or down by one draw of Random(3).
 int32_t DrawStartingSpeedY() {
@@ -61,33 +73,33 @@ void MovementStep(TMantaSprite& manta) {
 
   // Beyond the margins it turns back towards the screen, but only a fully grown fish's
   // mantas really do; the others just get a new vertical course.
-  if (manta.X > ScreenWidth + 100 && manta.SpeedX >= 0) {
+  if (manta.X > ScreenWidth + TurnBeyondRight && manta.SpeedX >= 0) {
     if (crossing) manta.SpeedX = -1;
     manta.SpeedY = DrawSpeedY();
   }
-  if (manta.X < -200 && manta.SpeedX <= 0) {
+  if (manta.X < -TurnBeyondLeft && manta.SpeedX <= 0) {
     if (crossing) manta.SpeedX = 1;
     manta.SpeedY = DrawSpeedY();
   }
-  if (manta.Y > ScreenHeight + 100 && manta.SpeedY > 0) manta.SpeedY = -1;
-  if (manta.Y < -100 && manta.SpeedY < 0) manta.SpeedY = 1;
+  if (manta.Y > ScreenHeight + TurnBeyondTopAndBottom && manta.SpeedY > 0) manta.SpeedY = -1;
+  if (manta.Y < -TurnBeyondTopAndBottom && manta.SpeedY < 0) manta.SpeedY = 1;
 
   // Parked beyond the edges while the fish is still small.
-  if ((manta.X > ScreenWidth + 50 || manta.X < -200) && !crossing) manta.SpeedX = 0;
+  if ((manta.X > ScreenWidth + WaitsBeyondRight || manta.X < -TurnBeyondLeft) && !crossing) manta.SpeedX = 0;
 
   manta.X += manta.SpeedX;
   manta.Y += manta.SpeedY;
 
-  if (Random(6000) == 5) manta.SpeedX = Random(2) == 1 ? 1 : -1;
-  if (Random(790) == 4) manta.SpeedY = DrawSpeedY();
+  if (Random(TurnChance) == TurnHit) manta.SpeedX = Random(2) == 1 ? 1 : -1;
+  if (Random(NewCourseChance) == NewCourseHit) manta.SpeedY = DrawSpeedY();
 }
 
 }  // namespace
 
 void SpawnManta(TMantaSprite* Manta) {
   TMantaSprite& manta = *Manta;
-  manta.Image = MantaPictures().Item(0);
-  manta.SetZ(DepthInPlay);
+  manta.Image = Pictures(manta.Info().Pictures).Item(0);
+  manta.SetZ(manta.Info().DepthInPlay);
   manta.State = StateSwimming;
   manta.PixelExact = true;
   manta.ImageBase = 0;
@@ -95,9 +107,9 @@ void SpawnManta(TMantaSprite* Manta) {
   const int32_t side = Random(2);
   manta.Y = Random(ScreenHeight);
   if (side == 0)
-    manta.X = -150 - Random(500);
+    manta.X = -EntersLeftFrom - Random(EntersWithin);
   else
-    manta.X = ScreenWidth + 100 + Random(500);
+    manta.X = ScreenWidth + EntersRightFrom + Random(EntersWithin);
 
   manta.AnimFrame = 0;
   manta.FacingOffset = 0;
@@ -123,9 +135,9 @@ void TMantaSprite::Advance(int32_t LagCount) {
     AnimFrame = 0;
     FacingOffset = 0;
     ImageBase = EatenPictures;
-    SetZ(DepthEaten);
+    SetZ(Info().DepthEaten);
     X += EatenShiftX;
-    Image = MantaPictures().Item(EatenPictures);
+    Image = Pictures(Info().Pictures).Item(EatenPictures);
     State = StateEaten;
   }
 
@@ -139,24 +151,24 @@ void TMantaSprite::Advance(int32_t LagCount) {
     return;
   }
 
-  if (SwimTick >= 10) SwimTickStep(*this);
-  if (MoveTick >= 2 && State < StateEatenBegins) MovementStep(*this);
+  if (SwimTick >= SwimTickDue) SwimTickStep(*this);
+  if (MoveTick >= StepPeriod && State < StateEatenBegins) MovementStep(*this);
 
   if (State < StateEatenBegins) {
     if (SpeedX > 0) FacingOffset = FacingRight;
     if (SpeedX < 0) FacingOffset = FacingLeft;
   }
 
-  ShowPicture(*this, MantaPictures(), ImageBase + FacingOffset + AnimFrame);
+  ShowPicture(*this, ImageBase + FacingOffset + AnimFrame);
   PixelExact = true;
 
   CheckCollisions();
-  // Two a frame: a manta takes a movement step in every frame.
-  MoveTick += 2;
+  MoveTick += StepPeriod;
 }
 
 void TMantaSprite::Collide(TSprite* Other, bool& Done) {
   Done = false;
   if (WhollyOffScreen(*this)) return;
-  if (dynamic_cast<TSharkSprite*>(Other) && State < StateEatenBegins && SharkDefeated == 0) State = StateTakenByShark;
+  if (KindOf(Other) == TCreatureKind::Shark && Info().TakenByShark && State < StateEatenBegins && SharkDefeated == 0)
+    State = StateTakenByShark;
 }

@@ -4,21 +4,13 @@
 
 #include <cstdint>
 
-#include "engine/image_sprite.h"
+#include "creatures/creature.h"
 
-class TMantaSprite : public TImageSprite {
+class TMantaSprite : public TAnimalSprite {
  public:
-  using TImageSprite::TImageSprite;
+  explicit TMantaSprite(TSprite* AParent) : TAnimalSprite(AParent, TCreatureKind::Manta) {}
   void Collide(TSprite* Other, bool& Done) override;
   void Advance(int32_t LagCount) override;
-
-  uint16_t AnimFrame = 0;
-  uint16_t FacingOffset = 0;
-  int32_t SpeedX = 0;
-  int32_t SpeedY = 0;
-  int32_t MoveTick = 0;
-  int32_t ImageBase = 0;
-  int32_t State = 0;
 };
 
 void SpawnManta(TMantaSprite* Manta);

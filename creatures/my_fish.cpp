@@ -3,15 +3,13 @@
 // starts a new game.
 #include "creatures/my_fish.h"
 
-#include "creatures/creature.h"
+#include "creatures/crab.h"
+#include "creatures/shark.h"
+#include "game/game_state.h"
+#include "game/world.h"
 #include "platform/dxinput.h"
-#include "shell/form.h"
-#include "shell/game_over.h"
-#include "shell/game_state.h"
 
 namespace {
-
-constexpr int32_t MyFishImageList = 8;  // DXImageList8
 
 // Picture sets by growth stage (index = PlayerSize): swimming, and the dying pair. The
 // third stage has no dying pictures of its own and borrows the second's.
@@ -25,11 +23,13 @@ constexpr uint16_t LastSwimPicture = 3;
 constexpr int32_t StateDyingEnds = 7;
 constexpr int32_t StateFishGone = 8;
 
-constexpr int32_t LargestStage = 4;
 constexpr int32_t GrowEvery = 200;    // points between two growth thresholds
 constexpr int32_t GrowthBlink = 100;  // frames of blinking after growing
 constexpr int32_t SpawnBlink = 90;    // frames of blinking, and protection, after a spawn
 constexpr int32_t HighestLevel = 35;
+// Each level takes 50 points more than the one before: 500, 950, 1450 ...
+constexpr int32_t LevelStepAtLevel0 = 400;
+constexpr int32_t LevelStepPerLevel = 50;
 constexpr int32_t StepPeriod = 2;  // MoveTick counts by 2: a step every frame
 constexpr int32_t DeathShiftX = 5;
 constexpr int32_t HiddenX = -5000;  // where a hidden blink frame puts the fish
@@ -39,15 +39,7 @@ constexpr double BlinkUndoBelow = -100;
 constexpr int32_t ParkedRight = 100;
 constexpr int32_t ParkedBelow = 50;
 
-// The shark's jaws: from the shark's X, how far along its body the fish must be to be in
-// front of them rather than at the tail end.
-constexpr double JawReachSwimmingLeft = 154;
-constexpr double JawReachSwimmingRight = 45;
-constexpr uint16_t SharkFacingLeft = 0;
-constexpr uint16_t SharkFlinchingFrom = 16;  // picture groups 16 on: bitten or beaten
-constexpr int32_t CrabFalling = 6;           // the crab's jump phase on its way down
-
-TDXInputStates& InputStates() { return Form1->DXInput1.States; }
+TDXInputStates& InputStates() { return World().InputStates(); }
 
 // A press is used up: it returns only after a release and a new press.
 bool TakePress(TDXInputState state) {
@@ -56,18 +48,14 @@ bool TakePress(TDXInputState state) {
   return true;
 }
 
-void PlayIfAllowed(int32_t wave) {
-  if (SoundsAllowed()) PlayWave(wave);
-}
-
 }  // namespace
 
 void SpawnMyFish(TMyFishSprite* Fish) {
-  Fish->Image = CreatureImages(MyFishImageList).Item(0);
-  Fish->SetZ(DepthPlayer);
+  Fish->Image = Pictures(Fish->Info().Pictures).Item(0);
+  Fish->SetZ(Fish->Info().DepthInPlay);
   Fish->State = StateSwimming;
   Fish->PixelExact = true;
-  PlayerSize = 1;
+  PlayerSize = FirstStage;
   Fish->Speed = PlayerSize;
   Fish->ImageBase = 0;
   PlayerState = 0;
@@ -91,9 +79,9 @@ void SpawnMyFish(TMyFishSprite* Fish) {
 
 void TMyFishSprite::Advance(int32_t LagCount) {
   TImageSprite::Advance(LagCount);
-  if (PlayAgainAllowed()) {
+  if (World().PlayAgainAllowed()) {
     TakePress(isButton1);
-    Form1->RestartGame();
+    World().RestartGame();
   }
   if (Lives <= 0 && State == StateFishGone) {
     Park();
@@ -128,7 +116,7 @@ void TMyFishSprite::Advance(int32_t LagCount) {
 void TMyFishSprite::Park() {
   X = ScreenWidth + ParkedRight;
   Y = ScreenHeight + ParkedBelow;
-  Image = CreatureImages(MyFishImageList).Item(ImageBase + FacingOffset + AnimFrame);
+  Image = Pictures(Info().Pictures).Item(ImageBase + FacingOffset + AnimFrame);
   // The game is over only once the last dying animation has been seen.
   if (Lives == 0) Lives = -1;
 }
@@ -147,8 +135,8 @@ void TMyFishSprite::ShowCaught() {
     FacingOffset = 0;
     ImageBase = DyingBase[PlayerSize];
     X += DeathShiftX;
-    SetZ(DepthEaten);
-    Image = CreatureImages(MyFishImageList).Item(ImageBase);
+    SetZ(Info().DepthEaten);
+    Image = Pictures(Info().Pictures).Item(ImageBase);
     State = StateEaten;
     --Lives;
   }
@@ -160,7 +148,7 @@ void TMyFishSprite::GrowAndLevelUp() {
     BlinkTicks = GrowthBlink;
   }
   if (Score >= NextLevelScore) {
-    NextLevelScore = uint16_t(NextLevelScore + uint16_t(Level * 50 + 400));
+    NextLevelScore = uint16_t(NextLevelScore + uint16_t(Level * LevelStepPerLevel + LevelStepAtLevel0));
     ++Level;
     if (Level > HighestLevel) Level = HighestLevel;
   }
@@ -243,7 +231,7 @@ void TMyFishSprite::BlinkAndShow() {
     // One frame in six is hidden while the spawn guard is on, one in five after growing.
     X = BlinkTicks % (SpawnGuard + 5) == 0 ? HiddenX : PlayerX;
   }
-  ShowPicture(*this, CreatureImages(MyFishImageList), ImageBase + FacingOffset + AnimFrame);
+  ShowPicture(*this, ImageBase + FacingOffset + AnimFrame);
   PixelExact = true;
   if (blinking) {
     --BlinkTicks;
@@ -258,21 +246,19 @@ void TMyFishSprite::Collide(TSprite* Other, bool& Done) {
   const TCreatureKind other = KindOf(Other);
   if (other == TCreatureKind::Shark && State < StateEatenBegins && SharkDefeated == 0) {
     // Only the front of a swimming shark bites; at its tail end the fish bites instead.
-    const bool jaws = SharkFacing < SharkFlinchingFrom &&
-                      ((SharkFacing == SharkFacingLeft && Other->X + JawReachSwimmingLeft > PlayerX) ||
-                       (SharkFacing != SharkFacingLeft && Other->X + JawReachSwimmingRight < PlayerX));
+    const bool jaws = SharkFacing < GroupBittenLeft &&
+                      ((SharkFacing == GroupSwimLeft && Other->X + TailFromLeftEdgeSwimmingLeft > PlayerX) ||
+                       (SharkFacing != GroupSwimLeft && Other->X + TailFromLeftEdgeSwimmingRight < PlayerX));
     if (!jaws) return;
     State = StateTakenByShark;
   }
-  if (other == TCreatureKind::Manta && State < StateEatenBegins) State = StateCaught;
-  // Each prey kills the fish at every stage below the one at which the fish eats it.
-  if (other == TCreatureKind::Fish && State < StateEatenBegins && PlayerSize < 2) State = StateCaught;
-  if (other == TCreatureKind::Fish2 && State < StateEatenBegins && PlayerSize < 4) State = StateCaught;
-  if ((other == TCreatureKind::Horse || other == TCreatureKind::AngelFish) && State < StateEatenBegins &&
-      PlayerSize < 3)
-    State = StateCaught;
   // A fully grown fish is safe from a crab that falls after a jump, and eats it.
-  if (other == TCreatureKind::Crab && CrabState < CrabEatsBelowState && (CrabJump < CrabFalling || PlayerSize < 4) &&
-      State < StateEatenBegins)
+  if (other == TCreatureKind::Crab && CrabState < CrabEatsBelowState &&
+      (CrabJump < CrabFalling || PlayerSize < KindInfo(other).EatenFromStage) && State < StateEatenBegins)
+    State = StateCaught;
+  // Every other creature kills the fish at the stages below the one from which the fish
+  // eats it, the manta at every stage.
+  if (other != TCreatureKind::Shark && other != TCreatureKind::Crab && State < StateEatenBegins &&
+      PlayerSize < KindInfo(other).KillsBelowStage)
     State = StateCaught;
 }

@@ -4,25 +4,18 @@
 
 #include <cstdint>
 
-#include "engine/image_sprite.h"
+#include "creatures/creature.h"
 
-class TMyFishSprite : public TImageSprite {
+class TMyFishSprite : public TAnimalSprite {
  public:
-  using TImageSprite::TImageSprite;
+  explicit TMyFishSprite(TSprite* AParent) : TAnimalSprite(AParent, TCreatureKind::MyFish) {}
   void Collide(TSprite* Other, bool& Done) override;
   void Advance(int32_t LagCount) override;
 
-  uint16_t AnimFrame = 0;
-  uint16_t FacingOffset = 0;
-  int32_t SpeedX = 0;
-  int32_t SpeedY = 0;
-  int32_t MoveTick = 0;
-  int32_t Speed = 0;
-  int32_t ImageBase = 0;
-  int32_t BoostTicks = 0;
-  int32_t BlinkTicks = 0;
-  int32_t SpawnGuard = 0;
-  int32_t State = 0;
+  int32_t Speed = 0;       // the speed's size: the growth stage, more while boosted
+  int32_t BoostTicks = 0;  // swim ticks before a boost slows down by one
+  int32_t BlinkTicks = 0;  // frames of blinking left
+  int32_t SpawnGuard = 0;  // 1 from a spawn until the blinking ends: nothing touches it
 
  private:
   // The steps of Advance, in their order.

@@ -7,8 +7,8 @@
 #include "creatures/prey_fish.h"
 #include "creatures/seahorse.h"
 #include "creatures/shark.h"
-#include "shell/game_state.h"
-#include "shell/random.h"
+#include "game/game_state.h"
+#include "game/random.h"
 
 namespace {
 

@@ -5,9 +5,7 @@
 #include <array>
 #include <type_traits>
 
-#include "creatures/creature.h"
-#include "shell/game_state.h"
-#include "shell/random.h"
+#include "game/random.h"
 
 namespace {
 
@@ -37,7 +35,7 @@ struct TPreyMember {
 constexpr TPreyMember FishMember = {
     .Swim =
         {
-            .ImageList = 5,        // DXImageList5, 26 items, 40 x 27
+            // its 26 pictures, 40 x 27
             .LastSwimPicture = 3,  // four swim pictures per facing
             .FacingRight = 0,
             .FacingLeft = 4,
@@ -46,10 +44,6 @@ constexpr TPreyMember FishMember = {
             .EatenShiftY = 0,
             .StepPeriod = 2,
             .TopLimit = -50,
-            .EatenBy = Kinds(TCreatureKind::Fish2, TCreatureKind::Manta, TCreatureKind::Horse, TCreatureKind::AngelFish,
-                             TCreatureKind::Crab),
-            .PlayerSizeToEat = 2,
-            .Points = 30,
         },
     .VariantCount = 3,  // orange, magenta, blue
     .Variants = {0, 8, 16},
@@ -73,7 +67,7 @@ constexpr TPreyMember FishMember = {
 constexpr TPreyMember Fish1Member = {
     .Swim =
         {
-            .ImageList = 6,  // DXImageList6, 26 items, 27 x 18
+            // its 26 pictures, 27 x 18
             .LastSwimPicture = 3,
             .FacingRight = 0,
             .FacingLeft = 4,
@@ -82,10 +76,6 @@ constexpr TPreyMember Fish1Member = {
             .EatenShiftY = 0,
             .StepPeriod = 3,
             .TopLimit = -50,
-            .EatenBy = Kinds(TCreatureKind::Fish2, TCreatureKind::Manta, TCreatureKind::Fish, TCreatureKind::Horse,
-                             TCreatureKind::AngelFish, TCreatureKind::Crab),
-            .PlayerSizeToEat = 1,  // at every stage
-            .Points = 20,
         },
     .VariantCount = 3,  // orange, purple, green
     .Variants = {0, 8, 16},
@@ -109,7 +99,7 @@ constexpr TPreyMember Fish1Member = {
 constexpr TPreyMember Fish2Member = {
     .Swim =
         {
-            .ImageList = 9,  // DXImageList9, 18 items, 76 x 56
+            // its 18 pictures, 76 x 56
             .LastSwimPicture = 3,
             .FacingRight = 0,
             .FacingLeft = 4,
@@ -118,9 +108,6 @@ constexpr TPreyMember Fish2Member = {
             .EatenShiftY = 0,
             .StepPeriod = 3,
             .TopLimit = -50,
-            .EatenBy = Kinds(TCreatureKind::Manta, TCreatureKind::Crab),
-            .PlayerSizeToEat = 4,  // only the fully grown fish
-            .Points = 45,
         },
     .VariantCount = 2,  // purple, golden
     .Variants = {0, 10, 0},
@@ -144,7 +131,7 @@ constexpr TPreyMember Fish2Member = {
 constexpr TPreyMember AngelFishMember = {
     .Swim =
         {
-            .ImageList = 10,       // DXImageList10, 14 items, 64 x 64
+            // its 14 pictures, 64 x 64
             .LastSwimPicture = 5,  // six swim pictures per facing
             .FacingRight = 6,      // items 6 to 11 face right...
             .FacingLeft = 0,       // ... and 0 to 5 face left
@@ -153,9 +140,6 @@ constexpr TPreyMember AngelFishMember = {
             .EatenShiftY = 10,
             .StepPeriod = 3,
             .TopLimit = -50,
-            .EatenBy = Kinds(TCreatureKind::Fish2, TCreatureKind::Manta, TCreatureKind::Horse, TCreatureKind::Crab),
-            .PlayerSizeToEat = 3,
-            .Points = 40,
         },
     .VariantCount = 1,  // one colour
     .Variants = {0, 0, 0},
@@ -177,8 +161,8 @@ constexpr TPreyMember AngelFishMember = {
 
 template <class TPrey>
 void SpawnPrey(TPrey& fish, const TPreyMember& member) {
-  ShowPicture(fish, CreatureImages(member.Swim.ImageList), 0);
-  fish.SetZ(DepthInPlay);
+  ShowPicture(fish, 0);
+  fish.SetZ(fish.Info().DepthInPlay);
   fish.State = StateSwimming;
   // The angelfish's pace is its own field, drawn with the state before anything else.
   if constexpr (std::is_same_v<TPrey, TAngelFishSprite>) fish.Fast = Random(2);
@@ -231,18 +215,18 @@ void TFishSprite2::Advance(int32_t LagCount) { AdvancePrey(*this, Fish2Member, L
 void TAngelFishSprite::Advance(int32_t LagCount) { AdvancePrey(*this, AngelFishMember, LagCount, SpawnAngelFish); }
 
 void TFishSprite::Collide(TSprite* Other, bool& Done) {
-  SwimmerCatchTest(*this, State, Other, FishMember.Swim);
+  SwimmerCatchTest(*this, Other);
   Done = false;
 }
 void TFishSprite1::Collide(TSprite* Other, bool& Done) {
-  SwimmerCatchTest(*this, State, Other, Fish1Member.Swim);
+  SwimmerCatchTest(*this, Other);
   Done = false;
 }
 void TFishSprite2::Collide(TSprite* Other, bool& Done) {
-  SwimmerCatchTest(*this, State, Other, Fish2Member.Swim);
+  SwimmerCatchTest(*this, Other);
   Done = false;
 }
 void TAngelFishSprite::Collide(TSprite* Other, bool& Done) {
-  SwimmerCatchTest(*this, State, Other, AngelFishMember.Swim);
+  SwimmerCatchTest(*this, Other);
   Done = false;
 }

@@ -1,71 +1,40 @@
 // The four kinds of prey fish: one design with different numbers (the member table at the
-// top of prey_fish.cpp). Each is its own class, straight from TImageSprite, so that a
-// collision can tell them apart by class alone.
+// top of prey_fish.cpp). Each is its own class, so that a collision can tell them apart
+// by class alone.
 #pragma once
 
 #include <cstdint>
 
-#include "engine/image_sprite.h"
+#include "creatures/creature.h"
 
-class TFishSprite : public TImageSprite {
+class TFishSprite : public TAnimalSprite {
  public:
-  using TImageSprite::TImageSprite;
+  explicit TFishSprite(TSprite* AParent) : TAnimalSprite(AParent, TCreatureKind::Fish) {}
   void Collide(TSprite* Other, bool& Done) override;
   void Advance(int32_t LagCount) override;
-
-  uint16_t AnimFrame = 0;
-  uint16_t FacingOffset = 0;
-  int32_t SpeedX = 0;
-  int32_t SpeedY = 0;
-  int32_t MoveTick = 0;
-  int32_t ImageBase = 0;
-  int32_t State = 0;
 };
 
-class TFishSprite1 : public TImageSprite {
+class TFishSprite1 : public TAnimalSprite {
  public:
-  using TImageSprite::TImageSprite;
+  explicit TFishSprite1(TSprite* AParent) : TAnimalSprite(AParent, TCreatureKind::Fish1) {}
   void Collide(TSprite* Other, bool& Done) override;
   void Advance(int32_t LagCount) override;
-
-  uint16_t AnimFrame = 0;
-  uint16_t FacingOffset = 0;
-  int32_t SpeedX = 0;
-  int32_t SpeedY = 0;
-  int32_t MoveTick = 0;
-  int32_t ImageBase = 0;
-  int32_t State = 0;
 };
 
-class TFishSprite2 : public TImageSprite {
+class TFishSprite2 : public TAnimalSprite {
  public:
-  using TImageSprite::TImageSprite;
+  explicit TFishSprite2(TSprite* AParent) : TAnimalSprite(AParent, TCreatureKind::Fish2) {}
   void Collide(TSprite* Other, bool& Done) override;
   void Advance(int32_t LagCount) override;
-
-  uint16_t AnimFrame = 0;
-  uint16_t FacingOffset = 0;
-  int32_t SpeedX = 0;
-  int32_t SpeedY = 0;
-  int32_t MoveTick = 0;
-  int32_t ImageBase = 0;
-  int32_t State = 0;
 };
 
-class TAngelFishSprite : public TImageSprite {
+class TAngelFishSprite : public TAnimalSprite {
  public:
-  using TImageSprite::TImageSprite;
+  explicit TAngelFishSprite(TSprite* AParent) : TAnimalSprite(AParent, TCreatureKind::AngelFish) {}
   void Collide(TSprite* Other, bool& Done) override;
   void Advance(int32_t LagCount) override;
 
-  uint16_t AnimFrame = 0;
-  uint16_t FacingOffset = 0;
-  int32_t SpeedX = 0;
-  int32_t SpeedY = 0;
-  int32_t MoveTick = 0;
-  int32_t ImageBase = 0;
   int32_t Fast = 0;  // 1: one more MoveTick per frame; drawn at every placement
-  int32_t State = 0;
 };
 
 void SpawnFish(TFishSprite* Fish);

@@ -4,14 +4,11 @@
 
 #include <array>
 
-#include "creatures/creature.h"
-#include "shell/game_state.h"
-#include "shell/random.h"
+#include "game/random.h"
 
 namespace {
 
 constexpr TSwimmerKind HorseKind = {
-    .ImageList = 4,        // DXImageList4, 6 items, 37 x 59
     .LastSwimPicture = 1,  // two swim pictures per facing
     .FacingRight = 0,
     .FacingLeft = 2,
@@ -20,12 +17,9 @@ constexpr TSwimmerKind HorseKind = {
     .EatenShiftY = 12,  // the remains sit lower than the tall seahorse's top
     .StepPeriod = 2,    // there is no fast seahorse
     .TopLimit = -100,   // it may rise further out than the prey fish
-    .EatenBy = Kinds(TCreatureKind::Fish2, TCreatureKind::Manta, TCreatureKind::Crab),
-    .PlayerSizeToEat = 3,
-    .Points = 40,
 };
 
-constexpr int32_t HorsePictures = 2;  // placement shows swim picture 0 or 1
+constexpr int32_t PlacedPictures = 2;  // placement shows swim picture 0 or 1
 constexpr int32_t HorseMargin = 0;
 constexpr int32_t HorseRange = 500;
 constexpr std::array<int32_t, 3> HorseSpeedXByDraw = {-1, +1, +1};
@@ -51,8 +45,8 @@ void ToggleDrift(THorseSprite& horse) {
 }  // namespace
 
 void SpawnHorse(THorseSprite* Horse) {
-  Horse->Image = CreatureImages(HorseKind.ImageList).Item(Random(HorsePictures));
-  Horse->SetZ(DepthInPlay);
+  Horse->Image = Pictures(Horse->Info().Pictures).Item(Random(PlacedPictures));
+  Horse->SetZ(Horse->Info().DepthInPlay);
   Horse->State = StateSwimming;
   Horse->PixelExact = true;
   Horse->ImageBase = 0;
@@ -73,6 +67,6 @@ void THorseSprite::Advance(int32_t LagCount) {
 }
 
 void THorseSprite::Collide(TSprite* Other, bool& Done) {
-  SwimmerCatchTest(*this, State, Other, HorseKind);
+  SwimmerCatchTest(*this, Other);
   Done = false;
 }

@@ -2,11 +2,9 @@
 
 #include <cmath>
 
-#include "creatures/creature.h"
-#include "creatures/my_fish.h"
-#include "shell/form.h"
-#include "shell/game_state.h"
-#include "shell/random.h"
+#include "game/game_state.h"
+#include "game/random.h"
+#include "game/world.h"
 
 namespace {
 
@@ -19,34 +17,40 @@ constexpr int32_t SharkFlinchLimit = 1000;
 constexpr int32_t SharkBeaten = 2000;
 constexpr int32_t SharkSinking = 2001;
 
-// Picture groups of DXImageList1.
-constexpr uint16_t GroupSwimLeft = 0;
-constexpr uint16_t GroupSwimRight = 8;
-constexpr uint16_t GroupBittenLeft = 16;
-constexpr uint16_t GroupBittenRight = 24;
-constexpr uint16_t GroupBeatenLeft = 32;
-constexpr uint16_t GroupBeatenRight = 34;
-
-// Where tail and jaws meet, measured from the shark's left edge: far along when it swims
-// left (the tail trails on the right), near when it swims right.
-constexpr int32_t TailFromLeftEdgeSwimmingLeft = 154;
-constexpr int32_t TailFromLeftEdgeSwimmingRight = 45;
-
 constexpr int32_t BitesToBeat = 14;
-constexpr uint16_t PointsPerBite = 25;
 constexpr uint16_t PointsForBeating = 40;
 
-constexpr int32_t BiteWave = 3;
-constexpr int32_t SinkingWave = 4;  // loops until the shark has sunk out
-constexpr int32_t RoarWave = 7;
+// Placement: from the left, 150 to 549 pixels out; from the right, 100 to 499.
+constexpr int32_t EntersLeftFrom = 150;
+constexpr int32_t EntersRightFrom = 100;
+constexpr int32_t EntersWithin = 400;
 
+constexpr uint16_t SharkTickDue = 10;
+constexpr int32_t StepPeriod = 1;
+constexpr uint16_t LastSwimPicture = 7;
+constexpr uint16_t LastBeatenPicture = 1;
 constexpr int32_t RoarRest = 30;  // shark ticks between two roars
+// A flinch lasts until the state reaches this, less a third of the level.
+constexpr int32_t FlinchEndsAt = 10;
+constexpr int32_t LevelsPerFasterFlinch = 3;
 
-TDXImageList& SharkPictures() { return Form1->DXImageList1; }
+constexpr int32_t TurnBackBeyond = 150;  // it never wraps: this far beyond an edge it turns
+constexpr int32_t SinksOutBelow = 10;    // beaten, it is gone this far below the bottom
 
-void PlayIfAllowed(int32_t wave) {
-  if (SoundsAllowed()) PlayWave(wave);
-}
+// Chances per movement step: Random(Chance) drawing Hit.
+constexpr int32_t TurnChance = 1000, TurnHit = 8;
+constexpr int32_t DiveChance = 360, DiveHit = 6;
+// The chase grows likelier with the level: Random(550 - 15 * Level) drawing 2.
+constexpr int32_t ChaseChanceAtLevel0 = 550, ChaseChancePerLevel = 15, ChaseHit = 2;
+constexpr int32_t ChaseSlackX = 30;  // closer than this on an axis, it keeps its course
+constexpr int32_t ChaseSlackY = 20;
+// It roars when the fish is this close to its middle, on screen, rested, and Random(17)
+// draws 7.
+constexpr int32_t RoarReachX = 300;
+constexpr int32_t RoarReachY = 200;
+constexpr int32_t RoarChance = 17, RoarHit = 7;
+
+constexpr int32_t LevelsPerSpeedStep = 10;
 
 // Up, level or down by one draw of Random(3), as the shark sets off.
 int32_t DrawStartingSpeedY() {
@@ -84,19 +88,20 @@ void SharkTickStep(TSharkSprite& shark) {
 
   // The higher the level, the sooner the shark recovers. At high levels the bound drops
   // below the first flinching state, so the shark turns at its first tick.
-  if (shark.State >= 10 - Level / 3 && FlinchingState(shark.State)) {
+  if (shark.State >= FlinchEndsAt - Level / LevelsPerFasterFlinch && FlinchingState(shark.State)) {
     shark.SpeedX = -shark.SpeedX;
     shark.State = StateSwimming;
   }
 
-  if (shark.AnimFrame > 7 || (shark.AnimFrame > 1 && shark.State > SharkBeaten)) shark.AnimFrame = 0;
+  if (shark.AnimFrame > LastSwimPicture || (shark.AnimFrame > LastBeatenPicture && shark.State > SharkBeaten))
+    shark.AnimFrame = 0;
 }
 
 void Sink(TSharkSprite& shark) {
   shark.MoveTick = 0;
   shark.Y += 1;
-  if (shark.Y > ScreenHeight + 10) {
-    StopWave(SinkingWave);
+  if (shark.Y > ScreenHeight + SinksOutBelow) {
+    StopWave(WaveSharkSinking);
     shark.Collidable = false;
   }
 }
@@ -104,35 +109,36 @@ void Sink(TSharkSprite& shark) {
 void MovementStep(TSharkSprite& shark) {
   shark.MoveTick = 0;
 
-  // It never wraps: 150 pixels beyond an edge it turns back.
-  if ((shark.X > ScreenWidth + 150 && shark.SpeedX > 0) || (shark.X < -150 && shark.SpeedX < 0))
+  if ((shark.X > ScreenWidth + TurnBackBeyond && shark.SpeedX > 0) || (shark.X < -TurnBackBeyond && shark.SpeedX < 0))
     shark.SpeedX = -shark.SpeedX;
-  if ((shark.Y > ScreenHeight + 150 && shark.SpeedY > 0) || (shark.Y < -150 && shark.SpeedY < 0))
+  if ((shark.Y > ScreenHeight + TurnBackBeyond && shark.SpeedY > 0) ||
+      (shark.Y < -TurnBackBeyond && shark.SpeedY < 0))
     shark.SpeedY = -shark.SpeedY;
 
   shark.X += shark.SpeedX;
   shark.Y += shark.SpeedY;
 
   // A flinching shark still draws for the turns, it just does not act on them.
-  if (Random(1000) == 8 && shark.State < SharkFlinchBegins) shark.SpeedX = Random(2) == 1 ? SharkSpeed : -SharkSpeed;
-  if (Random(360) == 6 && shark.State < SharkFlinchBegins) shark.SpeedY = DrawDiveSpeedY();
+  if (Random(TurnChance) == TurnHit && shark.State < SharkFlinchBegins)
+    shark.SpeedX = Random(2) == 1 ? SharkSpeed : -SharkSpeed;
+  if (Random(DiveChance) == DiveHit && shark.State < SharkFlinchBegins) shark.SpeedY = DrawDiveSpeedY();
 
   // The chase compares top-left corners and is not held back by a flinch.
-  if (Random(550 - 15 * Level) == 2) {
-    if (PlayerX + 30 <= shark.X) shark.SpeedX = -SharkSpeed;
-    if (PlayerX - 30 >= shark.X) shark.SpeedX = SharkSpeed;
-    if (PlayerY + 20 <= shark.Y) shark.SpeedY = -SharkSpeed;
-    if (PlayerY - 20 >= shark.Y) shark.SpeedY = SharkSpeed;
+  if (Random(ChaseChanceAtLevel0 - ChaseChancePerLevel * Level) == ChaseHit) {
+    if (PlayerX + ChaseSlackX <= shark.X) shark.SpeedX = -SharkSpeed;
+    if (PlayerX - ChaseSlackX >= shark.X) shark.SpeedX = SharkSpeed;
+    if (PlayerY + ChaseSlackY <= shark.Y) shark.SpeedY = -SharkSpeed;
+    if (PlayerY - ChaseSlackY >= shark.Y) shark.SpeedY = SharkSpeed;
   }
 
   SharkDistX = int32_t(std::trunc(std::fabs(PlayerX - (shark.X + shark.Width / 2.0))));
   SharkDistY = int32_t(std::trunc(std::fabs(PlayerY - (shark.Y + shark.Height / 2.0))));
 
-  // Random(17) is drawn only when the shark is close and rested.
-  if (SharkDistX < 300 && SharkDistY < 200 && shark.RoarTicks == 0 && Random(17) == 7 && shark.X > 0 &&
-      shark.X < ScreenWidth && shark.Y > 0 && shark.Y < ScreenHeight) {
+  // The roar's draw is made only when the shark is close and rested.
+  if (SharkDistX < RoarReachX && SharkDistY < RoarReachY && shark.RoarTicks == 0 && Random(RoarChance) == RoarHit &&
+      shark.X > 0 && shark.X < ScreenWidth && shark.Y > 0 && shark.Y < ScreenHeight) {
     shark.RoarTicks = 1;
-    PlayIfAllowed(RoarWave);
+    PlayIfAllowed(WaveRoar);
   }
 }
 
@@ -140,8 +146,8 @@ void MovementStep(TSharkSprite& shark) {
 
 void SpawnShark(TSharkSprite* Shark) {
   TSharkSprite& shark = *Shark;
-  shark.Image = SharkPictures().Item(0);
-  shark.SetZ(DepthInPlay);
+  shark.Image = Pictures(shark.Info().Pictures).Item(0);
+  shark.SetZ(shark.Info().DepthInPlay);
   shark.RoarTicks = 0;
   shark.State = StateSwimming;
   shark.PixelExact = true;
@@ -153,9 +159,9 @@ void SpawnShark(TSharkSprite* Shark) {
   const int32_t side = Random(2);
   shark.Y = Random(ScreenHeight);
   if (side == 0)
-    shark.X = -150 - Random(400);
+    shark.X = -EntersLeftFrom - Random(EntersWithin);
   else
-    shark.X = ScreenWidth + 100 + Random(400);
+    shark.X = ScreenWidth + EntersRightFrom + Random(EntersWithin);
 
   shark.AnimFrame = 0;
   shark.FacingOffset = 0;
@@ -176,22 +182,22 @@ void TSharkSprite::Advance(int32_t LagCount) {
   TImageSprite::Advance(LagCount);
 
   if (State == SharkBitten) {
-    PlayIfAllowed(BiteWave);
+    PlayIfAllowed(WaveEaten);
     State = SharkFlinchBegins;
   }
   if (State == SharkBeaten) {
-    PlayIfAllowed(SinkingWave);
+    PlayIfAllowed(WaveSharkSinking);
     State = SharkSinking;
     FacingOffset = FacingOffset > 0 ? GroupBeatenRight : GroupBeatenLeft;
     AnimFrame = 0;
-    Image = SharkPictures().Item(FacingOffset);
+    Image = Pictures(Info().Pictures).Item(FacingOffset);
     Score = uint16_t(Score + PointsForBeating);
     Lives += 1;
   }
   if (State == SharkFlinchBegins) {
     FacingOffset = FacingOffset > 0 ? GroupBittenRight : GroupBittenLeft;
     AnimFrame = 0;
-    Image = SharkPictures().Item(FacingOffset);
+    Image = Pictures(Info().Pictures).Item(FacingOffset);
     State = SharkFlinching;
   }
 
@@ -201,9 +207,10 @@ void TSharkSprite::Advance(int32_t LagCount) {
     return;
   }
 
-  if (SharkTick >= 10) SharkTickStep(*this);
-  if (MoveTick >= 1 && State > SharkBeaten) Sink(*this);
-  if (MoveTick >= 1 && State < SharkFlinchLimit) MovementStep(*this);
+  if (SharkTick >= SharkTickDue) SharkTickStep(*this);
+  // A step in every frame, swimming or sinking.
+  if (MoveTick >= StepPeriod && State > SharkBeaten) Sink(*this);
+  if (MoveTick >= StepPeriod && State < SharkFlinchLimit) MovementStep(*this);
 
   if (State < SharkFlinchBegins) {
     if (SpeedX > 0) FacingOffset = GroupSwimRight;
@@ -213,9 +220,9 @@ void TSharkSprite::Advance(int32_t LagCount) {
     if (SpeedX < 0) FacingOffset = GroupBittenLeft;
   }
 
-  SharkSpeed = Level / 10 + 1;
+  SharkSpeed = Level / LevelsPerSpeedStep + 1;
 
-  ShowPicture(*this, SharkPictures(), AnimFrame + FacingOffset);
+  ShowPicture(*this, AnimFrame + FacingOffset);
   PixelExact = true;
   PublishShark(*this);
 
@@ -226,11 +233,11 @@ void TSharkSprite::Advance(int32_t LagCount) {
 void TSharkSprite::Collide(TSprite* Other, bool& Done) {
   // The fish bites only at the tail; at the front the fish's own hook lets the shark
   // catch it, and exactly on the boundary neither happens.
-  const bool atTail = (SharkFacing == 0 && SharkX + TailFromLeftEdgeSwimmingLeft < PlayerX) ||
-                      (SharkFacing != 0 && SharkX + TailFromLeftEdgeSwimmingRight > PlayerX);
-  if (dynamic_cast<TMyFishSprite*>(Other) && State < SharkFlinchBegins && PlayerState == 0 && atTail) {
+  const bool atTail = (SharkFacing == GroupSwimLeft && SharkX + TailFromLeftEdgeSwimmingLeft < PlayerX) ||
+                      (SharkFacing != GroupSwimLeft && SharkX + TailFromLeftEdgeSwimmingRight > PlayerX);
+  if (KindOf(Other) == TCreatureKind::MyFish && State < SharkFlinchBegins && PlayerState == StateSwimming && atTail) {
     SharkBites += 1 + PlayerSize;
-    Score = uint16_t(Score + PointsPerBite);
+    Score = uint16_t(Score + Info().Points);
     State = SharkBitten;
     if (SharkBites >= BitesToBeat) {
       State = SharkBeaten;

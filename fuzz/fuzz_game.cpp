@@ -16,9 +16,9 @@
 #include "highscores/high_score_table.h"
 #include "platform/virtual_keys.h"
 #include "shell/form.h"
-#include "shell/game_state.h"
-#include "tools/replay/game_invariants.h"
-#include "tools/replay/replay_game.h"
+#include "game/game_state.h"
+#include "testkit/game_invariants.h"
+#include "testkit/headless_game.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ class TFuzzedPlayer {
  public:
   TFuzzedPlayer(const uint8_t* data, size_t size) : FData(data), FSize(size) {}
 
-  void Play(TReplayGame& game) {
+  void Play(THeadlessGame& game) {
     uint32_t seed = 0;
     for (int i = 0; i < 4; ++i) seed = seed << 8 | Byte();
     NewGame(game, seed);
@@ -62,7 +62,7 @@ class TFuzzedPlayer {
  private:
   uint8_t Byte() { return FAt < FSize ? FData[FAt++] : 0; }
 
-  static void NewGame(TReplayGame& game, uint32_t seed) {
+  static void NewGame(THeadlessGame& game, uint32_t seed) {
     game.ReleaseEverything();
     game.Form().DXInput1.States.reset();
     WriteModestTable();
@@ -72,12 +72,12 @@ class TFuzzedPlayer {
     SwimTick = SharkTick = AmbientTick = RandomSoundTick = 0;
   }
 
-  void Check(TReplayGame& game) {
+  void Check(THeadlessGame& game) {
     const std::vector<std::string> broken = BrokenInvariants(game.Form());
     if (!broken.empty()) Broken(broken);
   }
 
-  void Frames(TReplayGame& game, int32_t count, int32_t lagCount) {
+  void Frames(THeadlessGame& game, int32_t count, int32_t lagCount) {
     for (int32_t i = 0; i < count && FFrames < MostFrames; ++i, ++FFrames) {
       game.Frame(lagCount);
       Check(game);
@@ -85,7 +85,7 @@ class TFuzzedPlayer {
   }
 
   // The top three bits say what, the low five how.
-  void Step(TReplayGame& game, uint8_t byte) {
+  void Step(THeadlessGame& game, uint8_t byte) {
     const int32_t how = byte & 31;
     switch (byte >> 5) {
       case 0: Frames(game, 1 + how, 1); break;
@@ -112,7 +112,7 @@ class TFuzzedPlayer {
 }  // namespace
 
 namespace {
-TReplayGame* Game = nullptr;
+THeadlessGame* Game = nullptr;
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -125,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     delete Game;
     Game = nullptr;
   }
-  if (!Game) Game = new TReplayGame(1);
+  if (!Game) Game = new THeadlessGame(1);
   TFuzzedPlayer(data, size).Play(*Game);
   return 0;
 }

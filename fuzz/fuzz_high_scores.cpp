@@ -10,12 +10,12 @@
 #include "fuzz/fuzz_support.h"
 #include "highscores/high_score_table.h"
 #include "shell/form.h"
-#include "shell/game_state.h"
-#include "tools/replay/replay_game.h"
+#include "game/game_state.h"
+#include "testkit/headless_game.h"
 
 namespace {
 
-TReplayGame* Game = nullptr;
+THeadlessGame* Game = nullptr;
 
 void WriteFile(const uint8_t* data, size_t size) {
   FILE* file = std::fopen(HighScoreFileName, "wb");
@@ -34,7 +34,7 @@ std::vector<THighScoreBytes> ShownEntries(const TForm1& form) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   MoveIntoAScratchFolder();
-  Game = new TReplayGame(1);
+  Game = new THeadlessGame(1);
   return 0;
 }
 

@@ -23,7 +23,7 @@
 
 #include "platform/application.h"
 #include "shell/form.h"
-#include "shell/game_state.h"
+#include "game/game_state.h"
 
 namespace {
 

@@ -1,14 +1,16 @@
 #include "shell/form.h"
 
+#include "assets/image_catalogue.h"
 #include "assets/settings.h"
 #include "platform/application.h"
 #include "platform/canvas.h"
-#include "shell/game_state.h"
+#include "game/game_state.h"
 
 TForm1* Form1 = nullptr;
 
 TForm1::TForm1() {
   Form1 = this;
+  SetWorld(this);
   ApplyDisplaySettings(DXDraw1);
   ApplyTimerSettings(DXTimer1);
   ApplyInputSettings(DXInput1);
@@ -19,9 +21,10 @@ TForm1::TForm1() {
   DXSound1.Initialize();
   DXWaveList1.DXSound = &DXSound1;
   LoadWaveList(DXWaveList1);
-  for (int32_t number = 1; number <= 12; ++number) {
-    LoadImageList(ImageList(number), number);
-    ImageList(number).SetDXDraw(&DXDraw1);
+  for (int32_t number = 1; number <= ImageListCount; ++number) {
+    const TImageListName list = TImageListName(number);
+    LoadImageList(ImageList(list), list);
+    ImageList(list).SetDXDraw(&DXDraw1);
   }
   DXSpriteEngine1.SetDXDraw(&DXDraw1);
   Application->Input = &DXInput1;
@@ -35,7 +38,7 @@ TForm1::~TForm1() {
   // The creatures go before the display they were drawn on.
   DXSpriteEngine1.SetDXDraw(nullptr);
   DXSpriteEngine1.Root.reset();
-  for (int32_t number = 1; number <= 12; ++number) ImageList(number).SetDXDraw(nullptr);
+  for (int32_t number = 1; number <= ImageListCount; ++number) ImageList(TImageListName(number)).SetDXDraw(nullptr);
   DXDraw1.Finalize();
   if (Application) {
     Application->Input = nullptr;
@@ -43,6 +46,7 @@ TForm1::~TForm1() {
     Application->OnClose = nullptr;
   }
   if (Form1 == this) Form1 = nullptr;
+  SetWorld(nullptr);
 }
 
 bool TForm1::Show() { return !DXDraw1.AutoInitialize || DXDraw1.Initialize(); }
@@ -52,21 +56,21 @@ void TForm1::Close() {
   if (Application) Application->Terminate();
 }
 
-TDXImageList& TForm1::ImageList(int32_t number) {
+TDXImageList& TForm1::ImageList(TImageListName list) {
   TDXImageList* lists[] = {&DXImageList1, &DXImageList2, &DXImageList3,  &DXImageList4,
                            &DXImageList5, &DXImageList6, &DXImageList7,  &DXImageList8,
                            &DXImageList9, &DXImageList10, &DXImageList11, &DXImageList12};
-  return *lists[number - 1];
+  return *lists[list - 1];
 }
 
 int32_t TForm1::CentredLeft(TDirectDrawSurfaceCanvas& canvas, const std::string& text) const {
   return ScreenWidth / 2 - canvas.TextWidth(text) / 2;
 }
 
-void PlayWave(int32_t Index) {
-  if (Form1 && Form1->DXWaveList1.Item(Index)) Form1->DXWaveList1.Item(Index)->Play(false);
+void TForm1::PlayWave(TWave wave) {
+  if (TWaveCollectionItem* item = DXWaveList1.Item(wave)) item->Play(false);
 }
 
-void StopWave(int32_t Index) {
-  if (Form1 && Form1->DXWaveList1.Item(Index)) Form1->DXWaveList1.Item(Index)->Stop();
+void TForm1::StopWave(TWave wave) {
+  if (TWaveCollectionItem* item = DXWaveList1.Item(wave)) item->Stop();
 }

@@ -4,8 +4,8 @@
 
 #include "platform/canvas.h"
 #include "shell/form.h"
-#include "shell/game_state.h"
-#include "shell/random.h"
+#include "game/game_state.h"
+#include "game/random.h"
 
 namespace {
 
@@ -14,13 +14,13 @@ constexpr TColor WaterBlue = RGB(0, 0, 255);
 }  // namespace
 
 void TForm1::Timer(int32_t LagCount) {
-  if (!DXDraw1.CanDraw() || Restarting == 1) return;
+  if (!DXDraw1.CanDraw() || Restarting == FlagSet) return;
 
   TDirectDrawSurface& back = *DXDraw1.Surface();
   back.Fill(DXDraw1.ColorMatch(WaterBlue));
   DXInput1.Update();
 
-  if (TitleShowing == 1) {
+  if (TitleShowing == FlagSet) {
     DrawTitleScreen();
     return;
   }
@@ -35,12 +35,12 @@ void TForm1::Timer(int32_t LagCount) {
 
   // Ambient sounds; the counters reset even while the game-over music keeps them quiet.
   if (AmbientTick == ScreenHeight || AmbientTick == 0) {
-    if (GameOverTicks < 9) PlayWave(0);
+    if (SoundsAllowed()) PlayWave(WaveAmbient);
     AmbientTick = 1;
   }
   if (RandomSoundTick > 220) {
     if (Random(60) == 4) {
-      if (GameOverTicks < 9) PlayWave(1);
+      if (SoundsAllowed()) PlayWave(WaveRandomAmbient);
       RandomSoundTick = 0;
     }
   }
@@ -71,7 +71,7 @@ void TForm1::DrawHeadsUp(TDirectDrawSurfaceCanvas& canvas) {
 
 void TForm1::DrawBackdrop(int32_t Index) {
   TDirectDrawSurface* back = DXDraw1.Surface();
-  if (TPictureCollectionItem* left = DXImageList2.Item(Index)) left->Draw(back, 0, ScreenHeight - 241, 0);
-  if (TPictureCollectionItem* right = DXImageList3.Item(Index))
+  if (TPictureCollectionItem* left = ImageList(BackdropLeftPictures).Item(Index)) left->Draw(back, 0, ScreenHeight - 241, 0);
+  if (TPictureCollectionItem* right = ImageList(BackdropRightPictures).Item(Index))
     right->Draw(back, ScreenWidth - 208, ScreenHeight - 179, 0);
 }

@@ -4,7 +4,7 @@
 #include "platform/canvas.h"
 #include "platform/virtual_keys.h"
 #include "shell/form.h"
-#include "shell/game_state.h"
+#include "game/game_state.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ constexpr TColor PausedRed = RGB(255, 0, 0);
 }  // namespace
 
 void TForm1::FormKeyDown(uint16_t Key) {
-  if (Key == VK_ESCAPE && TitleShowing == 1 && NameEntryState != 1) {
+  if (Key == VK_ESCAPE && TitleShowing == FlagSet && NameEntryState != NameEntryTyping) {
     DXDraw1.Finalize();
     FormDestroy();
     Close();
@@ -31,34 +31,38 @@ void TForm1::FormKeyDown(uint16_t Key) {
 
   // Not while a committed name waits for the next frame to store it: the name would be
   // lost with the restart.
-  if (Key == VK_ESCAPE && TitleShowing != 1 && NameEntryState != 1 && NameEntryState != 2) RestartGame();
+  if (Key == VK_ESCAPE && TitleShowing != FlagSet && NameEntryState != NameEntryTyping &&
+      NameEntryState != NameEntryCommitted)
+    RestartGame();
 
-  if (TitleShowing == 1) {
-    if (Key == HiddenFirstLetter) HiddenKeyStage = 1;
-    if (HiddenKeyStage == 1 && Key == HiddenSecondLetter) HiddenKeyStage = 2;
-    if (HiddenKeyStage > 0 && Key != HiddenFirstLetter && Key != HiddenSecondLetter) HiddenKeyStage = 0;
+  if (TitleShowing == FlagSet) {
+    if (Key == HiddenFirstLetter) HiddenKeyStage = HiddenFirstKeyTyped;
+    if (HiddenKeyStage == HiddenFirstKeyTyped && Key == HiddenSecondLetter) HiddenKeyStage = HiddenSequenceTyped;
+    if (HiddenKeyStage > HiddenSequenceNone && Key != HiddenFirstLetter && Key != HiddenSecondLetter)
+      HiddenKeyStage = HiddenSequenceNone;
   }
 
-  if (NameEntryState == 1 && Key != VK_BACK && Key != VK_RETURN && NameCursor <= PlayerNameLength &&
+  if (NameEntryState == NameEntryTyping && Key != VK_BACK && Key != VK_RETURN && NameCursor <= PlayerNameLength &&
       Key >= FirstTypedKey && Key <= LastTypedKey) {
     PlayerName[size_t(NameCursor - 1)] = char(Key);
     ++NameCursor;
   }
 
   // A rubbed-out place becomes a space, not an underscore: the stored name shows where.
-  if (NameEntryState == 1 && Key == VK_BACK && NameCursor > 1) {
+  if (NameEntryState == NameEntryTyping && Key == VK_BACK && NameCursor > 1) {
     --NameCursor;
     PlayerName[size_t(NameCursor - 1)] = ' ';
   }
 
-  if (NameEntryState == 1 && Key == VK_RETURN) {
-    NameEntryState = 2;
-    PlayWave(5);
+  if (NameEntryState == NameEntryTyping && Key == VK_RETURN) {
+    NameEntryState = NameEntryCommitted;
+    // The one sound the game-over music lets through.
+    PlayWave(WaveGrowth);
   }
 
-  if (Key == PauseKey && NameEntryState != 1) {
-    if (Paused == 0) {
-      Paused = 1;
+  if (Key == PauseKey && NameEntryState != NameEntryTyping) {
+    if (Paused == FlagClear) {
+      Paused = FlagSet;
       DXTimer1.SetEnabled(false);
       // The back surface still holds the last frame; the word goes over it.
       if (DXDraw1.CanDraw()) {
@@ -72,7 +76,7 @@ void TForm1::FormKeyDown(uint16_t Key) {
         DXDraw1.Flip();
       }
     } else {
-      Paused = 0;
+      Paused = FlagClear;
       DXTimer1.SetEnabled(true);
     }
   }

@@ -1,27 +1,27 @@
 // Start-up, restart and shutdown: building a game, raising the title, taking it down.
 #include "creatures/population.h"
 #include "shell/form.h"
-#include "shell/game_state.h"
-#include "shell/random.h"
+#include "game/game_state.h"
+#include "game/random.h"
 
 void TForm1::FormCreate() {
   LoadHighScores();
   Score = 0;
-  NameEntryState = 0;
+  NameEntryState = NameEntryNone;
   NameCursor = 1;
   PlayerName = EmptyPlayerName;
   EatSoundDelay = 0;
   // The play area is the display mode's, whatever size the window happens to have.
   ScreenWidth = DXDraw1.Display.Width;
   ScreenHeight = DXDraw1.Display.Height;
-  HiddenKeyStage = 0;
+  HiddenKeyStage = HiddenSequenceNone;
   BackdropTick = 0;
   NextGrowScore = 200;
   NextLevelScore = 500;
   Level = 1;
   Lives = 5;
   GameOverTicks = 0;
-  Paused = 0;
+  Paused = FlagClear;
   MaxHorse = 3;
   MaxFish = 8;
   MaxFish1 = 11;
@@ -31,8 +31,8 @@ void TForm1::FormCreate() {
   MaxManta = 2;
   MaxCrab = 0;
   Randomize();
-  PopulateCreatures(*DXSpriteEngine1.Root, Restarting == 0);
-  Restarting = 0;
+  PopulateCreatures(*DXSpriteEngine1.Root, Restarting == FlagClear);
+  Restarting = FlagClear;
 }
 
 void TForm1::DXDrawInitializing() {
@@ -46,7 +46,7 @@ void TForm1::Initialize() {
   SharkTick = 0;
   AmbientTick = 0;
   RandomSoundTick = 0;
-  TitleShowing = 1;
+  TitleShowing = FlagSet;
 }
 
 void TForm1::Finalize() {
@@ -57,10 +57,10 @@ void TForm1::Finalize() {
 void TForm1::FormDestroy() { DXTimer1.SetEnabled(false); }
 
 void TForm1::RestartGame() {
-  Restarting = 1;
+  Restarting = FlagSet;
   FormDestroy();
-  // Waves 9 and 10 (the crab's) are left to finish by themselves.
-  for (int32_t wave = 0; wave <= 8; ++wave) StopWave(wave);
+  // The crab's two waves are left to finish by themselves.
+  for (int32_t wave = WaveAmbient; wave <= WavePlayerEaten; ++wave) StopWave(TWave(wave));
   Initialize();
   SharkTick = 1;
   AmbientTick = 1;

@@ -5,8 +5,8 @@
 #include "platform/canvas.h"
 #include "platform/dxinput.h"
 #include "shell/form.h"
-#include "shell/game_state.h"
-#include "shell/random.h"
+#include "game/game_state.h"
+#include "game/random.h"
 
 namespace {
 
@@ -14,8 +14,6 @@ constexpr int32_t HiddenPictureItem = 2;
 // The colour turns from white to aqua halfway through each title-sound cycle.
 constexpr int32_t AquaFrom = 250;
 constexpr int32_t TitleSoundAfter = 500;
-constexpr int32_t TitleSound = 7;
-constexpr int32_t MusicPlaysFrom = 9;
 
 // The table stands at fixed pixels, not relative to the screen.
 constexpr int32_t TableNameLeft = 250;
@@ -28,8 +26,9 @@ constexpr int32_t TableRowHeight = 20;
 void TForm1::DrawTitleScreen() {
   ++TitleTicks;
   TDirectDrawSurface& back = *DXDraw1.Surface();
-  if (HiddenKeyStage == 2) {
-    if (TPictureCollectionItem* picture = DXImageList2.Item(HiddenPictureItem)) picture->Draw(&back, 0, 0, 0);
+  if (HiddenKeyStage == HiddenSequenceTyped) {
+    if (TPictureCollectionItem* picture = ImageList(BackdropLeftPictures).Item(HiddenPictureItem))
+      picture->Draw(&back, 0, 0, 0);
   }
 
   TDirectDrawSurfaceCanvas& canvas = back.Canvas();
@@ -66,14 +65,15 @@ void TForm1::DrawTitleScreen() {
 
   if (TitleTicks > TitleSoundAfter) {
     TitleTicks = 0;
-    if (GameOverTicks < MusicPlaysFrom) PlayWave(TitleSound);
+    // The title sound is the shark's roar.
+    if (SoundsAllowed()) PlayWave(WaveRoar);
   }
 
   if (DXInput1.States[isButton1]) {
     Randomize();
     // Used up: a button held through a restart starts play only when pressed again.
     DXInput1.States.reset(isButton1);
-    TitleShowing = 0;
+    TitleShowing = FlagClear;
   }
 
   DXDraw1.Flip();

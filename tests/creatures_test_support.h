@@ -19,9 +19,9 @@
 #include "creatures/seahorse.h"
 #include "creatures/shark.h"
 #include "shell/form.h"
-#include "shell/game_state.h"
-#include "shell/headless_game.h"
-#include "shell/random.h"
+#include "game/game_state.h"
+#include "testkit/headless_game.h"
+#include "game/random.h"
 #include "tests/shell_test_support.h"
 
 // Every creature of the game, in the order of their per-frame hooks.
@@ -112,7 +112,7 @@ class SmallCreatureScene : public ::testing::Test {
     c.AnimFrame = 0;
     c.FacingOffset = 0;
     c.ImageBase = imageBase;
-    c.SetZ(DepthInPlay);
+    c.SetZ(c.Info().DepthInPlay);
     c.Image = ListOf(c).Item(imageBase);
     c.Width = c.Image->Width();
     c.Height = c.Image->Height();

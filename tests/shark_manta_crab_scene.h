@@ -18,9 +18,9 @@
 #include "engine/sprite.h"
 #include "platform/headless_host.h"
 #include "shell/form.h"
-#include "shell/game_state.h"
-#include "shell/headless_game.h"
-#include "shell/random.h"
+#include "game/game_state.h"
+#include "testkit/headless_game.h"
+#include "game/random.h"
 #include "tests/shell_test_support.h"
 
 // The raw 32-bit draw that Random(n) turns into k.

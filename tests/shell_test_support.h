@@ -27,9 +27,8 @@
 #include "platform/surface.h"
 #include "platform/types.h"
 #include "shell/form.h"
-#include "shell/game_over.h"
-#include "shell/game_state.h"
-#include "shell/headless_game.h"
+#include "game/game_state.h"
+#include "testkit/headless_game.h"
 
 // Makes a new empty folder, makes it the current folder, and on the way out goes back
 // and removes it with everything in it.
@@ -180,7 +179,7 @@ class TPlayAgainStep : public TSprite {
  public:
   explicit TPlayAgainStep(TSprite* AParent) : TSprite(AParent) { Collidable = false; }
   void Advance(int32_t) override {
-    if (!PlayAgainAllowed()) return;
+    if (!Form1->PlayAgainAllowed()) return;
     Form1->DXInput1.States.reset(isButton1);
     Form1->RestartGame();
   }

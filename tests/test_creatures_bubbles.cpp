@@ -85,7 +85,7 @@ TEST_F(BubbleScene, LeavesAboveTheTopAndComesBackBelowTheBottom) {
   EXPECT_EQ(bubble.MoveDelay, 1);
   EXPECT_EQ(bubble.MoveTick, 0);
   EXPECT_EQ(bubble.SpeedY, -1);
-  EXPECT_EQ(bubble.Z, DepthInPlay);
+  EXPECT_EQ(bubble.Z, 1);
 }
 
 // Re-entering, a bubble looks for a partner among all bubbles in index order, one draw per

@@ -365,7 +365,7 @@ TEST_F(PlayerFish, DiesShowingItsStagesRemainsAndComesBackAtTheCentre) {
     EXPECT_EQ(fish.Image, Form().DXImageList8.Item(c.DyingBase));
     EXPECT_EQ(fish.X, 205);
     EXPECT_EQ(PlayerX, 200);
-    EXPECT_EQ(fish.Z, DepthEaten);
+    EXPECT_EQ(fish.Z, 100);
     EXPECT_EQ(PlayerState, c.State);
 
     const int32_t expectedStates[] = {4, 5, 5, 6, 6, 8};
@@ -384,7 +384,7 @@ TEST_F(PlayerFish, DiesShowingItsStagesRemainsAndComesBackAtTheCentre) {
     EXPECT_EQ(fish.X, 400);
     EXPECT_EQ(fish.Y, 300);
     EXPECT_EQ(PlayerSize, 1);
-    EXPECT_EQ(fish.Z, DepthPlayer);
+    EXPECT_EQ(fish.Z, 5);  // over every prey
     EXPECT_EQ(fish.BlinkTicks, 90);
     EXPECT_EQ(NextGrowScore, 800);  // kept: the fish grows again at the next threshold
     EXPECT_EQ(Lives, 2);

@@ -373,7 +373,7 @@ TEST_F(Eaten, ACaughtSwimmerShowsItsRemainsTwiceThenComesBack) {
     EXPECT_EQ(creature.Image, c.List(Form()).Item(c.EatenBase));
     EXPECT_EQ(creature.X, 400 + c.ShiftX);
     EXPECT_EQ(creature.Y, 300 + c.ShiftY);
-    EXPECT_EQ(creature.Z, DepthEaten);
+    EXPECT_EQ(creature.Z, 100);  // over every swimmer
     EXPECT_EQ(creature.Width, c.List(Form()).Item(c.EatenBase)->Width());
 
     // Four swim ticks: the pair alternates twice, and the creature is gone.
@@ -394,7 +394,7 @@ TEST_F(Eaten, ACaughtSwimmerShowsItsRemainsTwiceThenComesBack) {
     Game->Frame();  // placed again beyond an edge, back in play at once
     EXPECT_TRUE(creature.Collidable);
     EXPECT_EQ(c.State(), StateSwimming);
-    EXPECT_EQ(creature.Z, DepthInPlay);
+    EXPECT_EQ(creature.Z, 1);
     EXPECT_TRUE(creature.X <= 0 || creature.X >= 800);
   }
 }

@@ -25,8 +25,8 @@
 #include "creatures/seahorse.h"
 #include "creatures/shark.h"
 #include "platform/virtual_keys.h"
-#include "shell/game_state.h"
-#include "shell/headless_game.h"
+#include "game/game_state.h"
+#include "testkit/headless_game.h"
 #include "tests/shell_test_support.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/virtual_keys.h"
-#include "shell/random.h"
+#include "game/random.h"
 #include "tests/shell_test_support.h"
 
 namespace {

@@ -7,7 +7,6 @@
 #include "engine/sprite.h"
 #include "platform/dxinput.h"
 #include "platform/virtual_keys.h"
-#include "shell/game_over.h"
 #include "tests/shell_test_support.h"
 
 namespace {
@@ -337,8 +336,8 @@ TEST(GameOverConditions, PlayAgainNeedsEveryPartOfItsCondition) {
     game.Form().DXInput1.States.set(isButton1, c.Button);
     NameEntryState = c.Entry;
     Score = c.Score;
-    EXPECT_EQ(PlayAgainAllowed(), c.Allowed);
-    EXPECT_EQ(HighScoreEntryDueOrUnderWay(), c.Entry == 2 || (c.Entry == 0 && c.Score > 1000));
+    EXPECT_EQ(Form1->PlayAgainAllowed(), c.Allowed);
+    EXPECT_EQ(Form1->HighScoreEntryDueOrUnderWay(), c.Entry == 2 || (c.Entry == 0 && c.Score > 1000));
   }
 }
 

@@ -11,8 +11,8 @@
 
 #include "highscores/high_score_table.h"
 #include "shell/form.h"
-#include "shell/game_state.h"
-#include "shell/headless_game.h"
+#include "game/game_state.h"
+#include "testkit/headless_game.h"
 #include "tests/shell_test_support.h"
 
 namespace {

@@ -11,13 +11,13 @@
 #include "creatures/shark.h"
 #include "platform/virtual_keys.h"
 #include "shell/form.h"
-#include "shell/game_state.h"
+#include "game/game_state.h"
 #include "tests/shell_test_support.h"
-#include "tools/replay/game_invariants.h"
-#include "tools/replay/replay_game.h"
+#include "testkit/game_invariants.h"
+#include "testkit/headless_game.h"
 #include "tools/replay/replay_run.h"
 #include "tools/replay/replay_script.h"
-#include "tools/replay/replay_state.h"
+#include "testkit/replay_state.h"
 
 namespace {
 
@@ -181,7 +181,7 @@ class ReplayedGame : public ::testing::Test {
 };
 
 TEST_F(ReplayedGame, NamesEveryCreatureByItsClassInAttachmentOrder) {
-  TReplayGame game(1);
+  THeadlessGame game(1);
   const TSprite& root = *game.Form().DXSpriteEngine1.Root;
   std::vector<std::string> names;
   for (int32_t i = 0; i < root.ChildCount(); ++i) names.push_back(CreatureClassName(root.ChildAt(i)));
@@ -264,14 +264,14 @@ TEST_F(ReplayedGame, DrawsFromAFileRunOutAtTheFrameThatWantedOneMore) {
 class Invariants : public ReplayedGame {
  protected:
   void SetUp() override {
-    Game = std::make_unique<TReplayGame>(3);
+    Game = std::make_unique<THeadlessGame>(3);
     Game->KeyDown(VK_KEY('Z'));
     Game->Frame();
     Game->KeyUp(VK_KEY('Z'));
     for (int i = 0; i < 50; ++i) Game->Frame();
   }
   std::vector<std::string> Broken() { return BrokenInvariants(Game->Form()); }
-  std::unique_ptr<TReplayGame> Game;
+  std::unique_ptr<THeadlessGame> Game;
 };
 
 TEST_F(Invariants, HoldInAGameInPlay) {

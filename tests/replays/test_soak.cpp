@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "highscores/high_score_table.h"
-#include "shell/game_state.h"
+#include "game/game_state.h"
 #include "tests/shell_test_support.h"
-#include "tools/replay/game_invariants.h"
-#include "tools/replay/random_steering.h"
-#include "tools/replay/replay_game.h"
+#include "testkit/game_invariants.h"
+#include "testkit/random_steering.h"
+#include "testkit/headless_game.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ class Soak : public ::testing::TestWithParam<TSoakCase> {};
 TEST_P(Soak, EveryInvariantHoldsAfterEveryFrame) {
   TScratchFolder folder;
   WriteModestTable();
-  TReplayGame game(GetParam().GameSeed);
+  THeadlessGame game(GetParam().GameSeed);
   TRandomSteering steering(GetParam().SteeringSeed);
   const int64_t wanted = PlayFramesWanted() / 2;  // two runs share the work
   int64_t playFrames = 0, frames = 0;

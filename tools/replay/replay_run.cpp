@@ -4,17 +4,16 @@
 #include <memory>
 #include <ostream>
 
+#include "assets/sound_catalogue.h"
 #include "platform/png_writer.h"
 #include "shell/form.h"
-#include "shell/game_state.h"
-#include "tools/replay/game_invariants.h"
-#include "tools/replay/random_steering.h"
-#include "tools/replay/replay_game.h"
-#include "tools/replay/replay_state.h"
+#include "game/game_state.h"
+#include "testkit/game_invariants.h"
+#include "testkit/random_steering.h"
+#include "testkit/headless_game.h"
+#include "testkit/replay_state.h"
 
 namespace {
-
-constexpr int32_t WaveCount = 11;  // DXWaveList1
 
 // Wave plays from the log, from entry `from` on.
 std::vector<int32_t> WavesPlayedSince(const std::vector<TWaveLogEntry>& log, size_t from) {
@@ -25,7 +24,7 @@ std::vector<int32_t> WavesPlayedSince(const std::vector<TWaveLogEntry>& log, siz
   return waves;
 }
 
-void Apply(TReplayGame& game, const TReplayCommand& command) {
+void Apply(THeadlessGame& game, const TReplayCommand& command) {
   switch (command.Kind) {
     case TReplayCommand::KeyDown: game.KeyDown(uint16_t(command.Index)); break;
     case TReplayCommand::KeyUp: game.KeyUp(uint16_t(command.Index)); break;
@@ -74,7 +73,7 @@ TReplayExit RunReplay(const TReplayScript& script, const TReplayOptions& options
   }
 
   try {
-    TReplayGame game(options.Seed, source);
+    THeadlessGame game(options.Seed, true, source);
     std::optional<TRandomSteering> steering;
     if (options.SteeringSeed) steering.emplace(*options.SteeringSeed);
     const std::vector<TWaveLogEntry>& log = game.Host().AudioLog().Log;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-class TReplayGame;
+class THeadlessGame;
 
 class TRandomSteering {
  public:
@@ -15,7 +15,7 @@ class TRandomSteering {
 
   // Decides this frame's input from what the screen shows and hands it to the game;
   // returns the LagCount the frame runs with (mostly 1).
-  int32_t BeforeFrame(TReplayGame& game);
+  int32_t BeforeFrame(THeadlessGame& game);
 
  private:
   struct THeldKey {
@@ -27,14 +27,14 @@ class TRandomSteering {
   uint32_t Below(uint32_t n);
   bool OneIn(uint32_t n) { return Below(n) == 0; }
 
-  void ReleaseExpired(TReplayGame& game);
-  void Hold(TReplayGame& game, uint16_t key, int32_t frames);
-  void TypeName(TReplayGame& game);
-  void ChangeCourse(TReplayGame& game);
+  void ReleaseExpired(THeadlessGame& game);
+  void Hold(THeadlessGame& game, uint16_t key, int32_t frames);
+  void TypeName(THeadlessGame& game);
+  void ChangeCourse(THeadlessGame& game);
 
   uint64_t FState;
   std::vector<THeldKey> FHeld;
   bool FStickUsed = false;
-  int32_t FButtonFramesLeft = 0;
-  int32_t FPlanning = 3;  // in four course changes, how many follow a plan  // joystick button 1 is let go when this reaches 0
+  int32_t FButtonFramesLeft = 0;  // joystick button 1 is let go when this reaches 0
+  int32_t FPlanning = 3;  // in four course changes, how many follow a plan
 };

@@ -1,16 +1,15 @@
-#include "tools/replay/random_steering.h"
+#include "testkit/random_steering.h"
 
 #include <algorithm>
 #include <cmath>
-#include <map>
-#include <string>
 
+#include "creatures/creature.h"
 #include "engine/sprite.h"
+#include "game/game_state.h"
 #include "platform/virtual_keys.h"
 #include "shell/form.h"
-#include "shell/game_state.h"
-#include "tools/replay/replay_game.h"
-#include "tools/replay/replay_state.h"
+#include "testkit/headless_game.h"
+#include "testkit/replay_state.h"
 
 namespace {
 
@@ -26,16 +25,11 @@ constexpr TCourseKeys CourseKeySets[] = {
 
 constexpr int32_t UntilTheCourseChanges = -1;
 
-// The growth stage from which the player's fish eats each kind.
-const std::map<std::string, int32_t> EatenFromStage = {
-    {"TFishSprite1", 1}, {"TFishSprite", 2}, {"THorseSprite", 3}, {"TAngelFishSprite", 3}, {"TFishSprite2", 4},
-};
-// The growth stage below which each kind kills the fish; the big hunters kill at every
-// stage.
-const std::map<std::string, int32_t> DangerousBelowStage = {
-    {"TFishSprite", 2},  {"THorseSprite", 3}, {"TAngelFishSprite", 3}, {"TFishSprite2", 4},
-    {"TMantaSprite", 5}, {"TCrabSprite", 5},  {"TSharkSprite", 5},
-};
+// What the fish may hunt: a kind it eats at this stage whenever it meets one (not the
+// crab, which it eats only as it falls after a jump).
+bool Meal(const TCreatureKindInfo& kind) { return PlayerSize >= kind.EatenFromStage && !kind.EatenOnlyWhileFalling; }
+// What it should flee: a kind that kills it at this stage, the big hunters at every one.
+bool Danger(const TCreatureKindInfo& kind) { return PlayerSize < kind.KillsBelowStage; }
 
 // Closer than this on an axis counts as level with the prey on that axis.
 constexpr double CloseEnough = 12;
@@ -47,11 +41,11 @@ int32_t Sign(double d) { return std::abs(d) < CloseEnough ? 0 : d < 0 ? -1 : 1; 
 // Flees the nearest danger if one is too close, else heads for the nearest creature the
 // fish may eat; as a direction on each axis (-1, 0 or 1). Leaves both as they are when
 // there is neither.
-void SeekOrFlee(TReplayGame& game, int32_t& across, int32_t& upDown) {
+void SeekOrFlee(THeadlessGame& game, int32_t& across, int32_t& upDown) {
   const TSprite& root = *game.Form().DXSpriteEngine1.Root;
   const TSprite* fish = nullptr;
   for (int32_t i = 0; i < root.ChildCount() && !fish; ++i) {
-    if (CreatureClassName(root.ChildAt(i)) == "TMyFishSprite") fish = root.ChildAt(i);
+    if (KindOf(root.ChildAt(i)) == TCreatureKind::MyFish) fish = root.ChildAt(i);
   }
   if (!fish) return;
   const double fishX = PlayerX + fish->Width / 2.0, fishY = PlayerY + fish->Height / 2.0;
@@ -60,20 +54,16 @@ void SeekOrFlee(TReplayGame& game, int32_t& across, int32_t& upDown) {
   for (int32_t i = 0; i < root.ChildCount(); ++i) {
     const TSprite* c = root.ChildAt(i);
     if (!c->Collidable || CreatureState(c) > 0) continue;
-    const std::string kind = CreatureClassName(c);
+    const TCreatureKindInfo& kind = KindInfo(KindOf(c));
     const double dx = c->X + c->Width / 2.0 - fishX, dy = c->Y + c->Height / 2.0 - fishY;
     const double distance = std::hypot(dx, dy);
-    const auto danger = DangerousBelowStage.find(kind);
-    if (danger != DangerousBelowStage.end() && PlayerSize < danger->second &&
-        (nearestDanger < 0 || distance < nearestDanger)) {
+    if (Danger(kind) && (nearestDanger < 0 || distance < nearestDanger)) {
       nearestDanger = distance;
       dangerX = dx;
       dangerY = dy;
     }
-    const auto meal = EatenFromStage.find(kind);
     const bool onScreen = c->X >= 0 && c->X <= ScreenWidth && c->Y >= 0 && c->Y <= ScreenHeight;
-    if (meal != EatenFromStage.end() && PlayerSize >= meal->second && onScreen &&
-        (nearestMeal < 0 || distance < nearestMeal)) {
+    if (Meal(kind) && onScreen && (nearestMeal < 0 || distance < nearestMeal)) {
       nearestMeal = distance;
       mealX = dx;
       mealY = dy;
@@ -102,19 +92,19 @@ uint64_t TRandomSteering::Next() {
 
 uint32_t TRandomSteering::Below(uint32_t n) { return uint32_t(((Next() >> 32) * n) >> 32); }
 
-void TRandomSteering::ReleaseExpired(TReplayGame& game) {
+void TRandomSteering::ReleaseExpired(THeadlessGame& game) {
   for (THeldKey& held : FHeld) {
     if (held.FramesLeft > 0 && --held.FramesLeft == 0) game.KeyUp(held.Key);
   }
   std::erase_if(FHeld, [](const THeldKey& held) { return held.FramesLeft == 0; });
 }
 
-void TRandomSteering::Hold(TReplayGame& game, uint16_t key, int32_t frames) {
+void TRandomSteering::Hold(THeadlessGame& game, uint16_t key, int32_t frames) {
   game.KeyDown(key);
   FHeld.push_back(THeldKey{key, frames});
 }
 
-void TRandomSteering::TypeName(TReplayGame& game) {
+void TRandomSteering::TypeName(THeadlessGame& game) {
   if (OneIn(5)) {
     // Mostly letters, digits and the space bar; now and then any key at all.
     const uint16_t key = OneIn(8) ? uint16_t(1 + Below(254)) : uint16_t(VK_SPACE + Below(VK_KEY('Z') - VK_SPACE + 1));
@@ -125,7 +115,7 @@ void TRandomSteering::TypeName(TReplayGame& game) {
   if (OneIn(60)) game.Tap(VK_RETURN);
 }
 
-void TRandomSteering::ChangeCourse(TReplayGame& game) {
+void TRandomSteering::ChangeCourse(THeadlessGame& game) {
   for (const THeldKey& held : FHeld) {
     if (held.FramesLeft == UntilTheCourseChanges) game.KeyUp(held.Key);
   }
@@ -157,7 +147,7 @@ void TRandomSteering::ChangeCourse(TReplayGame& game) {
   if (OneIn(20)) Hold(game, keys.Left, UntilTheCourseChanges);
 }
 
-int32_t TRandomSteering::BeforeFrame(TReplayGame& game) {
+int32_t TRandomSteering::BeforeFrame(THeadlessGame& game) {
   ReleaseExpired(game);
   if (FButtonFramesLeft > 0 && --FButtonFramesLeft == 0) game.JoystickButton(1, false);
   if (Paused == 1) {

@@ -1,11 +1,12 @@
-// The whole game on the headless host, built in one call: start it as the program starts,
-// press keys, move the joystick, run frames, and read everything back.
+// The whole game on the headless host, built in one call, for tests, tools, benchmarks
+// and fuzzers alike: start it as the program starts, press keys, move the joystick, run
+// frames, and read everything back. It is not part of the game that ships.
 #pragma once
 
 #include <cstdint>
 #include <memory>
-#include <string>
 
+#include "game/random.h"
 #include "platform/headless_host.h"
 
 class TForm1;
@@ -14,23 +15,27 @@ class THeadlessGame {
  public:
   // Creates the application on a headless host and the form (which runs FormCreate).
   // With `show`, the form is shown as the program does: the display initialises, the
-  // frame timer starts and the title screen is up.
-  explicit THeadlessGame(uint64_t seed = 1, bool show = true);
+  // frame timer starts and the title screen is up. Without a `source` the random draws
+  // come from the generator seeded with `seed`; with one, every draw from the very first
+  // of start-up comes from it.
+  explicit THeadlessGame(uint64_t seed = 1, bool show = true, TRandomSource source = nullptr);
   ~THeadlessGame();
   THeadlessGame(const THeadlessGame&) = delete;
   THeadlessGame& operator=(const THeadlessGame&) = delete;
 
   THeadlessHost& Host() { return *FHost; }
-  TForm1& Form();
+  TForm1& Form() { return *FForm; }
 
   // A key goes down (the form's key-down event runs, and the key is held for the input
-  // states) or up, by virtual-key code.
+  // states) or up, by virtual-key code. Once the program has ended, input goes nowhere.
   void KeyDown(uint16_t key);
   void KeyUp(uint16_t key);
   // Down and up at once: a key-down event, and nothing held for the next frame.
   void Tap(uint16_t key);
   void JoystickAxis(int32_t axis, int32_t value);  // -1000..1000
   void JoystickButton(int32_t button, bool held);
+  // Every key, button and stick let go at once, as when the window loses the keyboard.
+  void ReleaseEverything();
 
   // Moves the clock on by `lagCount` intervals of 20 ms and lets the frame timer run; a
   // paused or stopped timer runs nothing. Returns whether a frame event ran.
@@ -42,11 +47,15 @@ class THeadlessGame {
   // From the title screen into play: button 1 for one frame, then let go.
   void StartPlay();
 
+  // The program has ended (Escape on the title screen).
+  bool Ended() const;
   int64_t FramesRun() const { return FFramesRun; }
   // The last picture shown, or none before the first flip.
-  const TDirectDrawSurface* Screen() const;
+  const TDirectDrawSurface* Screen() const { return FHost->LastFrame(); }
 
  private:
+  void Dispatch(const THostEvent& event);
+
   THeadlessHost* FHost = nullptr;
   std::unique_ptr<TForm1> FForm;
   int64_t FFramesRun = 0;

@@ -1,4 +1,4 @@
-#include "shell/game_state.h"
+#include "game/game_state.h"
 
 TPopulation<THorseSprite> Horses{};
 TPopulation<TMantaSprite> Mantas{};

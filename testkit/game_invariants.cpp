@@ -1,22 +1,15 @@
-#include "tools/replay/game_invariants.h"
+#include "testkit/game_invariants.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <map>
 
+#include "creatures/creature.h"
 #include "engine/image_sprite.h"
+#include "game/game_state.h"
 #include "shell/form.h"
-#include "shell/game_state.h"
-#include "tools/replay/replay_state.h"
+#include "testkit/replay_state.h"
 
 namespace {
-
-// The image list each kind of creature takes its pictures from.
-const std::map<std::string, int32_t> PictureListOf = {
-    {"TSharkSprite", 1},  {"THorseSprite", 4},  {"TFishSprite", 5},      {"TFishSprite1", 6},
-    {"TBubbleSprite", 7}, {"TMyFishSprite", 8}, {"TFishSprite2", 9},     {"TAngelFishSprite", 10},
-    {"TMantaSprite", 11}, {"TCrabSprite", 12},
-};
 
 void CheckRange(std::vector<std::string>& broken, const char* name, int64_t value, int64_t low, int64_t high) {
   if (value < low || value > high) {
@@ -47,20 +40,21 @@ void CheckPaintOrder(std::vector<std::string>& broken, const TSprite& sprite) {
 }
 
 void CheckPicture(std::vector<std::string>& broken, TForm1& form, const TSprite* sprite, int32_t index) {
+  const TCreatureKind kind = KindOf(sprite);
   const std::string name = CreatureClassName(sprite);
   const std::string which = "creature " + std::to_string(index) + " (" + (name.empty() ? "no creature" : name) + ")";
-  const auto list = PictureListOf.find(name);
-  if (list == PictureListOf.end()) {
+  if (kind == TCreatureKind::None) {
     broken.push_back(which + " is of no known creature class");
     return;
   }
+  const TImageListName list = KindInfo(kind).Pictures;
   const TPictureCollectionItem* image = static_cast<const TImageSprite*>(sprite)->Image;
-  const TDXImageList& pictures = form.ImageList(list->second);
+  const TDXImageList& pictures = form.ImageList(list);
   for (int32_t item = 0; item < pictures.Count(); ++item) {
     if (pictures.Item(item) == image) return;
   }
   broken.push_back(which + (image ? " shows a picture that is not in DXImageList" : " shows no picture of DXImageList") +
-                   std::to_string(list->second));
+                   std::to_string(list));
 }
 
 }  // namespace

@@ -1,21 +1,43 @@
-#include "shell/headless_game.h"
+#include "testkit/headless_game.h"
 
+#include "game/game_state.h"
+#include "game/world.h"
 #include "platform/application.h"
-#include "platform/dxinput.h"
+#include "platform/dxtimer.h"
 #include "shell/form.h"
-#include "shell/game_state.h"
-#include "shell/random.h"
 
-THeadlessGame::THeadlessGame(uint64_t seed, bool show) {
-  ResetProgramState();
+namespace {
+
+// Whatever the last game left behind goes, so that games built one after another in one
+// process each start as the program does.
+void ForgetTheLastGame() {
   ClearRandomScript();
   SetRandomSource(nullptr);
+  ResetProgramState();
+}
+
+}  // namespace
+
+THeadlessGame::THeadlessGame(uint64_t seed, bool show, TRandomSource source) {
+  ForgetTheLastGame();
+  SetRandomSource(std::move(source));
   RandSeed(seed);
   auto host = std::make_unique<THeadlessHost>();
   host->BaseSeed = seed;
   FHost = host.get();
   Application = new TApplication(std::move(host));
-  FForm = std::make_unique<TForm1>();
+  try {
+    FForm = std::make_unique<TForm1>();
+  } catch (...) {
+    // A source of draws that runs dry in the middle of start-up: nothing of the half-made
+    // game may outlive this.
+    Form1 = nullptr;
+    SetWorld(nullptr);
+    delete Application;
+    Application = nullptr;
+    ForgetTheLastGame();
+    throw;
+  }
   if (show) FForm->Show();
 }
 
@@ -23,25 +45,25 @@ THeadlessGame::~THeadlessGame() {
   FForm.reset();
   delete Application;
   Application = nullptr;
-  ClearRandomScript();
-  SetRandomSource(nullptr);
-  ResetProgramState();
+  ForgetTheLastGame();
 }
 
-TForm1& THeadlessGame::Form() { return *FForm; }
+void THeadlessGame::Dispatch(const THostEvent& event) {
+  if (!Ended()) Application->Dispatch(event);
+}
 
 void THeadlessGame::KeyDown(uint16_t key) {
   THostEvent event;
   event.Kind = THostEvent::KeyDown;
   event.Key = key;
-  Application->Dispatch(event);
+  Dispatch(event);
 }
 
 void THeadlessGame::KeyUp(uint16_t key) {
   THostEvent event;
   event.Kind = THostEvent::KeyUp;
   event.Key = key;
-  Application->Dispatch(event);
+  Dispatch(event);
 }
 
 void THeadlessGame::Tap(uint16_t key) {
@@ -54,7 +76,7 @@ void THeadlessGame::JoystickAxis(int32_t axis, int32_t value) {
   event.Kind = THostEvent::JoyAxis;
   event.Axis = axis;
   event.Value = value;
-  Application->Dispatch(event);
+  Dispatch(event);
 }
 
 void THeadlessGame::JoystickButton(int32_t button, bool held) {
@@ -62,7 +84,13 @@ void THeadlessGame::JoystickButton(int32_t button, bool held) {
   event.Kind = THostEvent::JoyButton;
   event.Button = button;
   event.Pressed = held;
-  Application->Dispatch(event);
+  Dispatch(event);
+}
+
+void THeadlessGame::ReleaseEverything() {
+  THostEvent event;
+  event.Kind = THostEvent::FocusLost;
+  Dispatch(event);
 }
 
 bool THeadlessGame::Advance(uint32_t milliseconds) {
@@ -76,7 +104,7 @@ bool THeadlessGame::Advance(uint32_t milliseconds) {
 bool THeadlessGame::Frame(int32_t lagCount) { return Advance(uint32_t(20 * lagCount)); }
 
 void THeadlessGame::Frames(int32_t count) {
-  for (int32_t i = 0; i < count && !FForm->Closed(); ++i) Frame();
+  for (int32_t i = 0; i < count && !Ended(); ++i) Frame();
 }
 
 void THeadlessGame::StartPlay() {
@@ -85,4 +113,4 @@ void THeadlessGame::StartPlay() {
   KeyUp(uint16_t('Z'));
 }
 
-const TDirectDrawSurface* THeadlessGame::Screen() const { return FHost->LastFrame(); }
+bool THeadlessGame::Ended() const { return FForm->Closed() || Application->Terminated(); }

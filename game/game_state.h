@@ -68,7 +68,21 @@ extern uint16_t RandomSoundTick;
 extern uint16_t BackdropTick;
 extern int32_t GameOverTicks;
 
-// The shell's flags and the name entry.
+// From this GameOverTicks on the game-over music plays, and nothing else may start a
+// sound: not the frame loop, not the title, not a creature.
+constexpr int32_t GameOverMusicFrom = 9;
+inline bool SoundsAllowed() { return GameOverTicks < GameOverMusicFrom; }
+
+// The shell's flags, 32-bit numbers that hold FlagClear or FlagSet, and the name entry.
+constexpr int32_t FlagClear = 0;
+constexpr int32_t FlagSet = 1;
+
+// NameEntryState: where the high-score name entry of a game over stands.
+constexpr int32_t NameEntryNone = 0;       // nothing offered yet (or nothing to offer)
+constexpr int32_t NameEntryTyping = 1;     // the player types a name
+constexpr int32_t NameEntryCommitted = 2;  // Enter pressed; the next overlay frame stores it
+constexpr int32_t NameEntryStored = 3;     // in the table and saved
+
 extern int32_t NameEntryState;
 extern int32_t NameCursor;
 extern std::string PlayerName;  // always 20 single-byte characters
@@ -76,6 +90,11 @@ extern int32_t Restarting;
 extern int32_t TitleShowing;
 extern int32_t Paused;
 extern int32_t HiddenKeyStage;
+
+// HiddenKeyStage: how far the hidden two-key sequence of the title has come.
+constexpr int32_t HiddenSequenceNone = 0;
+constexpr int32_t HiddenFirstKeyTyped = 1;
+constexpr int32_t HiddenSequenceTyped = 2;
 
 constexpr int32_t PlayerNameLength = 20;
 inline const std::string EmptyPlayerName(PlayerNameLength, '_');

@@ -1,35 +1,15 @@
-#include "tools/replay/replay_state.h"
+#include "testkit/replay_state.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <typeinfo>
 
-#include "creatures/bubble.h"
-#include "creatures/crab.h"
-#include "creatures/manta.h"
-#include "creatures/my_fish.h"
-#include "creatures/prey_fish.h"
-#include "creatures/seahorse.h"
-#include "creatures/shark.h"
+#include "creatures/creature.h"
 #include "engine/sprite.h"
+#include "game/game_state.h"
 #include "shell/form.h"
-#include "shell/game_state.h"
 
 namespace {
-
-template <class TCreature>
-bool Is(const TSprite* sprite) {
-  return typeid(*sprite) == typeid(TCreature);
-}
-
-// The state of every creature class that has one.
-template <class TCreature>
-bool StateOf(const TSprite* sprite, int32_t& state) {
-  if (!Is<TCreature>(sprite)) return false;
-  state = static_cast<const TCreature*>(sprite)->State;
-  return true;
-}
 
 std::string Int(int64_t value) { return std::to_string(value); }
 
@@ -41,30 +21,11 @@ void EachCreature(TForm1& form, TWrite write) {
 
 }  // namespace
 
-std::string CreatureClassName(const TSprite* sprite) {
-  if (!sprite) return "";
-  if (Is<THorseSprite>(sprite)) return "THorseSprite";
-  if (Is<TMantaSprite>(sprite)) return "TMantaSprite";
-  if (Is<TBubbleSprite>(sprite)) return "TBubbleSprite";
-  if (Is<TMyFishSprite>(sprite)) return "TMyFishSprite";
-  if (Is<TFishSprite>(sprite)) return "TFishSprite";
-  if (Is<TFishSprite1>(sprite)) return "TFishSprite1";
-  if (Is<TFishSprite2>(sprite)) return "TFishSprite2";
-  if (Is<TAngelFishSprite>(sprite)) return "TAngelFishSprite";
-  if (Is<TCrabSprite>(sprite)) return "TCrabSprite";
-  if (Is<TSharkSprite>(sprite)) return "TSharkSprite";
-  return "";
-}
+std::string CreatureClassName(const TSprite* sprite) { return KindInfo(KindOf(sprite)).ClassName; }
 
 int32_t CreatureState(const TSprite* sprite) {
-  int32_t state = -1;
-  if (!sprite) return state;
-  StateOf<THorseSprite>(sprite, state) || StateOf<TMantaSprite>(sprite, state) ||
-      StateOf<TMyFishSprite>(sprite, state) || StateOf<TFishSprite>(sprite, state) ||
-      StateOf<TFishSprite1>(sprite, state) || StateOf<TFishSprite2>(sprite, state) ||
-      StateOf<TAngelFishSprite>(sprite, state) || StateOf<TCrabSprite>(sprite, state) ||
-      StateOf<TSharkSprite>(sprite, state);
-  return state;
+  const auto* animal = dynamic_cast<const TAnimalSprite*>(sprite);
+  return animal ? animal->State : -1;
 }
 
 std::string JsonNumber(double value) {
