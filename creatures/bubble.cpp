@@ -6,6 +6,9 @@
 #include "game/game_state.h"
 #include "game/random.h"
 
+TPopulation<TBubbleSprite> Bubbles{};
+int32_t MaxBubble = 0;
+
 namespace {
 
 constexpr int32_t BelowTheBottom = 10;  // placed at least this far below the bottom edge...

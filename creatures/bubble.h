@@ -18,3 +18,7 @@ class TBubbleSprite : public TCreatureSprite {
 };
 
 void SpawnBubble(TBubbleSprite* Bubble);
+
+// The population, created once and placed again at every game.
+extern TPopulation<TBubbleSprite> Bubbles;
+extern int32_t MaxBubble;

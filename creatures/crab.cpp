@@ -5,6 +5,9 @@
 #include "game/game_state.h"
 #include "game/random.h"
 
+TPopulation<TCrabSprite> Crabs{};
+int32_t MaxCrab = 0;
+
 namespace {
 
 constexpr int32_t SlowLook = 0;

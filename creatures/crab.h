@@ -24,3 +24,7 @@ constexpr int32_t CrabRisingPastHeight = 2;  // 2 to 5: three more steps up
 constexpr int32_t CrabFalling = 6;
 
 void SpawnCrab(TCrabSprite* Crab);
+
+// The population, created once and placed again at every game.
+extern TPopulation<TCrabSprite> Crabs;
+extern int32_t MaxCrab;

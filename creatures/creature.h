@@ -5,6 +5,7 @@
 // moves.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "assets/sound_catalogue.h"
@@ -38,6 +39,12 @@ class TAnimalSprite : public TCreatureSprite {
   int32_t ImageBase = 0;      // first picture of the current set (colour variant, remains)
   int32_t State = 0;          // life state, below
 };
+
+// A population of one kind: slots 0 to its Max variable hold creatures, created once and
+// placed again at every game.
+constexpr int32_t PopulationCapacity = 50;
+template <typename T>
+using TPopulation = std::array<T*, PopulationCapacity>;
 
 // The kind of a sprite; None for anything that is not a creature.
 TCreatureKind KindOf(const TSprite* sprite);

@@ -3,6 +3,9 @@
 #include "game/game_state.h"
 #include "game/random.h"
 
+TPopulation<TMantaSprite> Mantas{};
+int32_t MaxManta = 0;
+
 namespace {
 
 constexpr int32_t EatenPictures = 8;  // ImageBase once the shark has taken it

@@ -14,3 +14,7 @@ class TMantaSprite : public TAnimalSprite {
 };
 
 void SpawnManta(TMantaSprite* Manta);
+
+// The population, created once and placed again at every game.
+extern TPopulation<TMantaSprite> Mantas;
+extern int32_t MaxManta;

@@ -9,6 +9,8 @@
 #include "game/world.h"
 #include "platform/dxinput.h"
 
+TMyFishSprite* MyFish = nullptr;
+
 namespace {
 
 // Picture sets by growth stage (index = PlayerSize): swimming, and the dying pair. The

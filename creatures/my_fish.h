@@ -31,3 +31,6 @@ class TMyFishSprite : public TAnimalSprite {
 };
 
 void SpawnMyFish(TMyFishSprite* Fish);
+
+// The population, created once and placed again at every game.
+extern TMyFishSprite* MyFish;

@@ -7,7 +7,6 @@
 #include "creatures/prey_fish.h"
 #include "creatures/seahorse.h"
 #include "creatures/shark.h"
-#include "game/game_state.h"
 #include "game/random.h"
 
 namespace {
@@ -38,6 +37,17 @@ void ChainUnderThePrevious(TBubbleSprite& bubble, const TBubbleSprite& previous)
 
 }  // namespace
 
+void SetPopulationSizes() {
+  MaxHorse = 3;
+  MaxFish = 8;
+  MaxFish1 = 11;
+  MaxFish2 = 4;
+  MaxAngelFish = 3;
+  MaxBubble = 5;
+  MaxManta = 2;
+  MaxCrab = 0;
+}
+
 void PopulateCreatures(TSprite& root, bool create) {
   Populate(root, create, Horses, MaxHorse, SpawnHorse);
   Populate(root, create, Mantas, MaxManta, SpawnManta);
@@ -52,4 +62,18 @@ void PopulateCreatures(TSprite& root, bool create) {
   Populate(root, create, AngelFishes, MaxAngelFish, SpawnAngelFish);
   Populate(root, create, Crabs, MaxCrab, SpawnCrab);
   Populate(root, create, Shark, SpawnShark);
+}
+
+void ForgetCreatures() {
+  Horses = {};
+  Mantas = {};
+  Bubbles = {};
+  MyFish = nullptr;
+  Fishes = {};
+  Fishes1 = {};
+  Fishes2 = {};
+  AngelFishes = {};
+  Crabs = {};
+  Shark = nullptr;
+  MaxHorse = MaxManta = MaxBubble = MaxFish = MaxFish1 = MaxFish2 = MaxAngelFish = MaxCrab = 0;
 }

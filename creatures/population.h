@@ -4,6 +4,13 @@
 
 class TSprite;
 
+// How many of each kind a game has: the Max variables, each the highest slot in use.
+void SetPopulationSizes();
+
 // Creates the creatures when `create` is true (the first game only), then runs every
 // creature's placement routine.
 void PopulateCreatures(TSprite& root, bool create);
+
+// Every slot empty and every population size 0, as before the first game: for tests and
+// tools that build the game more than once in one process.
+void ForgetCreatures();

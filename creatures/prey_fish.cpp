@@ -7,6 +7,12 @@
 
 #include "game/random.h"
 
+TPopulation<TFishSprite> Fishes{};
+TPopulation<TFishSprite1> Fishes1{};
+TPopulation<TFishSprite2> Fishes2{};
+TPopulation<TAngelFishSprite> AngelFishes{};
+int32_t MaxFish = 0, MaxFish1 = 0, MaxFish2 = 0, MaxAngelFish = 0;
+
 namespace {
 
 constexpr int32_t NoVariant = -1;

@@ -41,3 +41,10 @@ void SpawnFish(TFishSprite* Fish);
 void SpawnFish1(TFishSprite1* Fish);
 void SpawnFish2(TFishSprite2* Fish);
 void SpawnAngelFish(TAngelFishSprite* Fish);
+
+// The population, created once and placed again at every game.
+extern TPopulation<TFishSprite> Fishes;
+extern TPopulation<TFishSprite1> Fishes1;
+extern TPopulation<TFishSprite2> Fishes2;
+extern TPopulation<TAngelFishSprite> AngelFishes;
+extern int32_t MaxFish, MaxFish1, MaxFish2, MaxAngelFish;

@@ -6,6 +6,9 @@
 
 #include "game/random.h"
 
+TPopulation<THorseSprite> Horses{};
+int32_t MaxHorse = 0;
+
 namespace {
 
 constexpr TSwimmerKind HorseKind = {

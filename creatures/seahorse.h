@@ -13,3 +13,7 @@ class THorseSprite : public TAnimalSprite {
 };
 
 void SpawnHorse(THorseSprite* Horse);
+
+// The population, created once and placed again at every game.
+extern TPopulation<THorseSprite> Horses;
+extern int32_t MaxHorse;

@@ -6,6 +6,8 @@
 #include "game/random.h"
 #include "game/world.h"
 
+TSharkSprite* Shark = nullptr;
+
 namespace {
 
 // States beyond the eaten-creature numbering: the shark is never eaten, it flinches and
@@ -144,8 +146,8 @@ void MovementStep(TSharkSprite& shark) {
 
 }  // namespace
 
-void SpawnShark(TSharkSprite* Shark) {
-  TSharkSprite& shark = *Shark;
+void SpawnShark(TSharkSprite* TheShark) {
+  TSharkSprite& shark = *TheShark;
   shark.Image = Pictures(shark.Info().Pictures).Item(0);
   shark.SetZ(shark.Info().DepthInPlay);
   shark.RoarTicks = 0;

@@ -30,4 +30,7 @@ constexpr uint16_t GroupBeatenRight = 34;
 constexpr int32_t TailFromLeftEdgeSwimmingLeft = 154;
 constexpr int32_t TailFromLeftEdgeSwimmingRight = 45;
 
-void SpawnShark(TSharkSprite* Shark);
+void SpawnShark(TSharkSprite* TheShark);
+
+// The population, created once and placed again at every game.
+extern TSharkSprite* Shark;

@@ -1,19 +1,5 @@
 #include "game/game_state.h"
 
-TPopulation<THorseSprite> Horses{};
-TPopulation<TMantaSprite> Mantas{};
-TPopulation<TBubbleSprite> Bubbles{};
-TMyFishSprite* MyFish = nullptr;
-TPopulation<TFishSprite> Fishes{};
-TPopulation<TFishSprite1> Fishes1{};
-TPopulation<TFishSprite2> Fishes2{};
-TPopulation<TAngelFishSprite> AngelFishes{};
-TPopulation<TCrabSprite> Crabs{};
-TSharkSprite* Shark = nullptr;
-
-int32_t MaxHorse = 0, MaxManta = 0, MaxBubble = 0, MaxFish = 0, MaxFish1 = 0, MaxFish2 = 0, MaxAngelFish = 0,
-        MaxCrab = 0;
-
 int32_t ScreenWidth = 0;
 int32_t ScreenHeight = 0;
 uint16_t Score = 0;
@@ -48,17 +34,6 @@ int32_t Paused = 0;
 int32_t HiddenKeyStage = 0;
 
 void ResetProgramState() {
-  Horses = {};
-  Mantas = {};
-  Bubbles = {};
-  MyFish = nullptr;
-  Fishes = {};
-  Fishes1 = {};
-  Fishes2 = {};
-  AngelFishes = {};
-  Crabs = {};
-  Shark = nullptr;
-  MaxHorse = MaxManta = MaxBubble = MaxFish = MaxFish1 = MaxFish2 = MaxAngelFish = MaxCrab = 0;
   ScreenWidth = ScreenHeight = 0;
   Score = 0;
   Lives = Level = PlayerSize = 0;

@@ -2,38 +2,12 @@
 // one another. Widths and signedness are the game's own; 16-bit counters wrap on purpose.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 
-class THorseSprite;
-class TMantaSprite;
-class TBubbleSprite;
-class TMyFishSprite;
-class TFishSprite;
-class TFishSprite1;
-class TFishSprite2;
-class TAngelFishSprite;
-class TCrabSprite;
-class TSharkSprite;
-
-constexpr int32_t PopulationCapacity = 50;
-template <typename T>
-using TPopulation = std::array<T*, PopulationCapacity>;
-
-// Populations: created once, re-placed at every game.
-extern TPopulation<THorseSprite> Horses;
-extern TPopulation<TMantaSprite> Mantas;
-extern TPopulation<TBubbleSprite> Bubbles;
-extern TMyFishSprite* MyFish;
-extern TPopulation<TFishSprite> Fishes;
-extern TPopulation<TFishSprite1> Fishes1;
-extern TPopulation<TFishSprite2> Fishes2;
-extern TPopulation<TAngelFishSprite> AngelFishes;
-extern TPopulation<TCrabSprite> Crabs;
-extern TSharkSprite* Shark;
-
-extern int32_t MaxHorse, MaxManta, MaxBubble, MaxFish, MaxFish1, MaxFish2, MaxAngelFish, MaxCrab;
+// The creatures themselves, and how many of each kind there are, stand with their kinds
+// in creatures/: the populations are program-wide too, but only the creatures and the
+// shell build and read them.
 
 // The play area.
 extern int32_t ScreenWidth;

@@ -22,14 +22,7 @@ void TForm1::FormCreate() {
   Lives = 5;
   GameOverTicks = 0;
   Paused = FlagClear;
-  MaxHorse = 3;
-  MaxFish = 8;
-  MaxFish1 = 11;
-  MaxFish2 = 4;
-  MaxAngelFish = 3;
-  MaxBubble = 5;
-  MaxManta = 2;
-  MaxCrab = 0;
+  SetPopulationSizes();
   Randomize();
   PopulateCreatures(*DXSpriteEngine1.Root, Restarting == FlagClear);
   Restarting = FlagClear;

@@ -1,5 +1,6 @@
 #include "testkit/headless_game.h"
 
+#include "creatures/population.h"
 #include "game/game_state.h"
 #include "game/world.h"
 #include "platform/application.h"
@@ -14,6 +15,7 @@ void ForgetTheLastGame() {
   ClearRandomScript();
   SetRandomSource(nullptr);
   ResetProgramState();
+  ForgetCreatures();
 }
 
 }  // namespace

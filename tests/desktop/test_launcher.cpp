@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TDataFolderCase{"OddCharacters", std::string("-n d a t a $HOME `id` \"q\" 'q' \\ *"), true,
                                       "-n d a t a $HOME `id` \"q\" 'q' \\ */marovane"},
                       TDataFolderCase{"NewLineAtTheEnd", std::string("data\n"), true, "data\n/marovane"}),
-    [](const ::testing::TestParamInfo<TDataFolderCase>& info) { return std::string(info.param.Name); });
+    [](const ::testing::TestParamInfo<TDataFolderCase>& test) { return std::string(test.param.Name); });
 
 TEST_F(Launcher, KeepsTheScoresAlreadyInTheDataFolder) {
   const fs::path folder = Home / ".local/share/marovane";

@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TControlCase{"DPadDown", false, SDL_CONTROLLER_BUTTON_DPAD_DOWN, 0, isDown},
                       TControlCase{"AIsButton1", false, SDL_CONTROLLER_BUTTON_A, 0, isButton1},
                       TControlCase{"BIsButton2", false, SDL_CONTROLLER_BUTTON_B, 0, isButton2}),
-    [](const ::testing::TestParamInfo<TControlCase>& info) { return std::string(info.param.Name); });
+    [](const ::testing::TestParamInfo<TControlCase>& test) { return std::string(test.param.Name); });
 
 class JoystickControls : public SdlHostPads, public ::testing::WithParamInterface<TControlCase> {};
 
@@ -216,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TControlCase{"FirstButtonIsButton1", false, 0, 0, isButton1},
                       TControlCase{"SecondButtonIsButton2", false, 1, 0, isButton2},
                       TControlCase{"EighthButtonIsButton8", false, 7, 0, TDXInputState(isButton1 + 7)}),
-    [](const ::testing::TestParamInfo<TControlCase>& info) { return std::string(info.param.Name); });
+    [](const ::testing::TestParamInfo<TControlCase>& test) { return std::string(test.param.Name); });
 
 TEST_F(SdlHostPads, APadPluggedInBeforeTheStartPlaysAtOnce) {
   TPad& pad = PlugController();
@@ -407,6 +407,6 @@ INSTANTIATE_TEST_SUITE_P(
             {{true, KMOD_LALT, false}, {false, KMOD_LALT, false}, {true, KMOD_LALT, false}, {false, KMOD_LALT, false}},
             "",
             2}),
-    [](const ::testing::TestParamInfo<TEnterCase>& info) { return std::string(info.param.Name); });
+    [](const ::testing::TestParamInfo<TEnterCase>& test) { return std::string(test.param.Name); });
 
 }  // namespace

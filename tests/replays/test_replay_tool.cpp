@@ -302,7 +302,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TBrokenValue{"PlayerSize5", &PlayerSize, 5, "PlayerSize is 5, outside 1 to 4"},
                       TBrokenValue{"NameCursorZero", &NameCursor, 0, "NameCursor is 0, outside 1 to 21"},
                       TBrokenValue{"NameCursor22", &NameCursor, 22, "NameCursor is 22, outside 1 to 21"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& test) { return std::string(test.param.Name); });
 
 TEST_F(Invariants, AValueAtTheEdgeOfItsRangeIsNoFault) {
   Lives = -1;

@@ -110,9 +110,9 @@ TEST_P(Soak, EveryInvariantHoldsAfterEveryFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TwoPlayers, Soak, ::testing::Values(TSoakCase{1, 101}, TSoakCase{2, 202}),
-                         [](const auto& info) {
-                           return "Game" + std::to_string(info.param.GameSeed) + "Player" +
-                                  std::to_string(info.param.SteeringSeed);
+                         [](const auto& test) {
+                           return "Game" + std::to_string(test.param.GameSeed) + "Player" +
+                                  std::to_string(test.param.SteeringSeed);
                          });
 
 }  // namespace
