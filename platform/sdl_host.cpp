@@ -20,7 +20,6 @@ class TSdlHost : public THost {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS);
     FInput.OpenPads();
-    FAudio = OpenMixerAudio();
   }
 
   ~TSdlHost() override {
@@ -30,11 +29,15 @@ class TSdlHost : public THost {
     SDL_Quit();
   }
 
+  bool FindDisplay() override { return FVideo.FindDisplay(); }
   bool OpenDisplay(int32_t width, int32_t height) override { return FVideo.Open(width, height); }
   void CloseDisplay() override { FVideo.Close(); }
   void Present(const TDirectDrawSurface& back) override { FVideo.Present(back); }
   void SetCursorVisible(bool visible) override { FVideo.SetCursorVisible(visible); }
 
+  void OpenAudio() override {
+    if (!FAudio) FAudio = OpenMixerAudio();
+  }
   TAudioDevice* Audio() override { return FAudio.get(); }
 
   uint32_t Ticks() override { return SDL_GetTicks(); }
