@@ -4,8 +4,40 @@
 
 #include "platform/surface.h"
 
+namespace {
+
+// libwayland finds its compositor through WAYLAND_SOCKET, an absolute WAYLAND_DISPLAY or
+// the runtime folder; with none of them it cannot connect, and it says so on standard
+// error.
+bool WaylandReachable() {
+  const char* socket = SDL_getenv("WAYLAND_SOCKET");
+  const char* display = SDL_getenv("WAYLAND_DISPLAY");
+  const char* runtime = SDL_getenv("XDG_RUNTIME_DIR");
+  return (socket && *socket) || (display && display[0] == '/') || (runtime && runtime[0] == '/');
+}
+
+// SDL's own drivers in SDL's own order, but Wayland when it cannot be reached: asking it
+// anyway would put libwayland's complaint before the game's one line about the display.
+// A driver the player names is left alone.
+void SkipUnreachableWayland() {
+  const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if ((requested && *requested) || WaylandReachable()) return;
+  std::string drivers;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const std::string name = SDL_GetVideoDriver(i);
+    if (name == "wayland") continue;
+    if (!drivers.empty()) drivers += ',';
+    drivers += name;
+  }
+  // SDL tries a list of drivers in the order given.
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+}
+
+}  // namespace
+
 bool TSdlVideo::FindDisplay() {
   if (FDisplayFound) return true;
+  SkipUnreachableWayland();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     FError = std::string("no display: ") + SDL_GetError();
     return false;
