@@ -57,6 +57,7 @@ class THeadlessHost : public THost {
   THeadlessHost();
   ~THeadlessHost() override;
 
+  bool FindDisplay() override { return DisplayAvailable; }
   bool OpenDisplay(int32_t width, int32_t height) override;
   void CloseDisplay() override;
   void Present(const TDirectDrawSurface& back) override;

@@ -13,11 +13,11 @@ class TDirectDrawSurface;
 struct THostEvent {
   enum TKind {
     None,
-    Quit,          // the window was closed
-    KeyDown,       // Key: virtual-key code; Repeat: held down and repeating
+    Quit,     // the window was closed
+    KeyDown,  // Key: virtual-key code; Repeat: held down and repeating
     KeyUp,
-    JoyAxis,       // Axis 0 horizontal, 1 vertical; Value -1000..1000
-    JoyButton,     // Button 1..32; Pressed
+    JoyAxis,    // Axis 0 horizontal, 1 vertical; Value -1000..1000
+    JoyButton,  // Button 1..32; Pressed
     FocusGained,
     FocusLost,
   };
@@ -48,6 +48,10 @@ class THost {
  public:
   virtual ~THost() = default;
 
+  // Looks for a display without opening a window yet; false when there is none (Error()
+  // says why). The program asks first of all, so that a machine without a display is
+  // told so in one line, before a sound driver wakes or a file is touched.
+  virtual bool FindDisplay() = 0;
   // Opens the full-screen display for a back surface of the given size; false when no
   // display can be had (Error() says why).
   virtual bool OpenDisplay(int32_t width, int32_t height) = 0;
@@ -63,7 +67,10 @@ class THost {
   // Whether the window is in front and takes input.
   virtual bool Active() = 0;
 
-  // The sound device, or none when the machine has no sound.
+  // Opens the sound device, once a display has been found. A host whose device needs no
+  // opening has nothing to do.
+  virtual void OpenAudio() {}
+  // The sound device, or none when the machine has no sound or it is not open yet.
   virtual TAudioDevice* Audio() = 0;
 
   // A modal warning box with one OK button.

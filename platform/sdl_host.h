@@ -1,5 +1,6 @@
 // The real host: a full-screen SDL window that shows the back surface letterboxed and
-// crisp, the keyboard and game pads, the mixer, and the system's message box.
+// crisp (sdl_video.h), the keyboard and game pads (sdl_input.h), the mixer
+// (sdl_audio.h), and the system's message box.
 #pragma once
 
 #include <memory>

@@ -7,15 +7,30 @@
 #include "platform/sdl_host.h"
 #include "shell/form.h"
 
+namespace {
+
+// Start-up ends here when there is no display: one line, and the host taken down.
+int NoDisplay() {
+  std::fprintf(stderr, "marovane: cannot open the display (%s)\n", Application->Host().Error().c_str());
+  delete Application;
+  Application = nullptr;
+  return 1;
+}
+
+}  // namespace
+
 int main() {
   try {
     Application = new TApplication(CreateSdlHost());
+    // The display is looked for before anything else: without one, the sound drivers
+    // would have had their say on standard error and the form's creation would have
+    // made the high-score file, for a game that cannot be shown.
+    if (!Application->Host().FindDisplay()) return NoDisplay();
+    Application->Host().OpenAudio();
     auto form = std::make_unique<TForm1>();
     if (!form->Show()) {
-      std::fprintf(stderr, "marovane: cannot open the display (%s)\n", Application->Host().Error().c_str());
       form.reset();
-      delete Application;
-      return 1;
+      return NoDisplay();
     }
     Application->Run();
     form.reset();

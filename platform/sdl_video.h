@@ -1,0 +1,45 @@
+// The window and what it shows: the back surface presented letterboxed and crisp, full
+// screen or in a window of a whole-number size, and the mouse pointer over it.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+
+class TDirectDrawSurface;
+
+class TSdlVideo {
+ public:
+  // Wakes SDL's video driver without opening a window; false when it finds no display
+  // (Error() says why).
+  bool FindDisplay();
+  // The full-screen window for a back surface of the given size.
+  bool Open(int32_t width, int32_t height);
+  void Close();
+  // Shows the back surface, waiting for the vertical blank.
+  void Present(const TDirectDrawSurface& back);
+  void SetCursorVisible(bool visible);
+  // Alt+Enter: from full screen to a window and back.
+  void ToggleFullScreen();
+
+  // Whether the window is up and has the keyboard.
+  bool InFront() const { return FWindow && FFocused; }
+  void SetFocused(bool focused) { FFocused = focused; }
+  SDL_Window* Window() const { return FWindow; }
+  const std::string& Error() const { return FError; }
+
+ private:
+  void PrepareScaledTexture(int whole);
+  int WindowFactor() const;
+
+  bool FDisplayFound = false;
+  SDL_Window* FWindow = nullptr;
+  SDL_Renderer* FRenderer = nullptr;
+  SDL_Texture* FTexture = nullptr;  // the back surface as it is, 16 bits per pixel
+  SDL_Texture* FScaled = nullptr;   // the back surface enlarged by FScaleFactor
+  int FScaleFactor = 0;
+  int32_t FWidth = 800, FHeight = 600;
+  bool FFocused = false;
+  std::string FError;
+};
