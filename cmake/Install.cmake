@@ -7,6 +7,30 @@ set(MAROVANE_DATA_DIR ${PROJECT_SOURCE_DIR}/data)
 set(MAROVANE_HOMEPAGE https://github.com/marovane/marovane)
 set(_debian_dir ${CMAKE_BINARY_DIR}/debian)
 
+# The game as Debian builds the programs it ships (dpkg-buildflags): functions that can
+# check their buffers do, in the optimised builds that packages come from (not under the
+# sanitizers, which do their own checking), and every symbol is bound at start-up, so that
+# the relocation table can be made read-only. A packaged executable carries no
+# compiler-version comments or notes either.
+if(NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
+  foreach(_target marovane_core marovane)
+    target_compile_options(${_target} PRIVATE
+      "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
+  endforeach()
+endif()
+target_link_options(marovane PRIVATE LINKER:-z,relro,-z,now)
+install(CODE "set(_game [[${MAROVANE_INSTALL_GAMESDIR}/marovane]])
+set(_strip [[${CMAKE_STRIP}]])")
+install(CODE [[
+if(CMAKE_INSTALL_DO_STRIP AND _strip)
+  if(NOT IS_ABSOLUTE "${_game}")
+    set(_game "${CMAKE_INSTALL_PREFIX}/${_game}")
+  endif()
+  execute_process(COMMAND "${_strip}" --remove-section=.comment --remove-section=.note
+                          "$ENV{DESTDIR}${_game}" COMMAND_ERROR_IS_FATAL ANY)
+endif()
+]])
+
 # The menu starts the game through the launcher, which moves it into the player's data
 # folder first, so that its high scores are kept wherever the menu starts it from. The
 # launcher finds the game beside it, so both go to the same folder.
