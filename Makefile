@@ -19,7 +19,7 @@ run: build
 	@$(BUILD_DIR)/marovane
 
 test: build
-	@ctest --preset $(PRESET) --label-exclude fuzz
+	@ctest --preset $(PRESET) --label-exclude "fuzz|package"
 
 asan:
 	@$(MAKE) --no-print-directory test PRESET=asan

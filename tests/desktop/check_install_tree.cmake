@@ -1,6 +1,7 @@
 # Installs the build into PREFIX and checks that the desktop finds everything: the
-# programs, the menu entry and what it names, the icons at their sizes, the metainfo and
-# the manual pages.
+# programs in games/, the menu entry and what it names, the icons at their sizes, the
+# metainfo, the manual pages and the licences; and that the files only the Debian package
+# carries stay out.
 #   cmake -DBUILD_DIR=<build> -DPREFIX=<scratch folder> -P check_install_tree.cmake
 
 file(REMOVE_RECURSE ${PREFIX})
@@ -16,24 +17,39 @@ macro(fail text)
 endmacro()
 
 foreach(program marovane marovane-desktop)
-  execute_process(COMMAND test -x ${PREFIX}/bin/${program} RESULT_VARIABLE status)
+  execute_process(COMMAND test -x ${PREFIX}/games/${program} RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
-    fail("bin/${program} is missing or not executable")
+    fail("games/${program} is missing or not executable")
+  endif()
+  if(EXISTS ${PREFIX}/bin/${program})
+    fail("bin/${program} is installed too")
   endif()
 endforeach()
 
-# The menu entry names a program and an icon that were installed.
+# The menu entry runs the installed launcher by its full path, whatever the PATH holds,
+# and names an icon that was installed. PREFIX has a space in it, so the path is quoted.
 set(entry ${PREFIX}/share/applications/marovane.desktop)
 if(NOT EXISTS ${entry})
   fail("share/applications/marovane.desktop is missing")
 else()
   file(STRINGS ${entry} exec REGEX "^Exec=")
-  string(REGEX REPLACE "^Exec=([^ ]+).*" "\\1" exec "${exec}")
-  if(NOT exec STREQUAL "marovane-desktop")
-    fail("the menu entry runs '${exec}', not the launcher")
+  if(NOT exec STREQUAL "Exec=\"${PREFIX}/games/marovane-desktop\"")
+    fail("the menu entry runs '${exec}', not the installed launcher")
+  endif()
+  file(STRINGS ${entry} try_exec REGEX "^TryExec=")
+  if(NOT try_exec STREQUAL "TryExec=${PREFIX}/games/marovane-desktop")
+    fail("the menu entry tries '${try_exec}', not the installed launcher")
   endif()
   file(STRINGS ${entry} icon REGEX "^Icon=")
   string(REGEX REPLACE "^Icon=" "" icon "${icon}")
+  # What the menu reads, the installed entry, holds no error and no warning either.
+  find_program(validate desktop-file-validate)
+  if(validate)
+    execute_process(COMMAND ${validate} ${entry} RESULT_VARIABLE status OUTPUT_VARIABLE said ERROR_VARIABLE said)
+    if(NOT status EQUAL 0 OR NOT said STREQUAL "")
+      fail("desktop-file-validate on the installed entry: ${said}")
+    endif()
+  endif()
 endif()
 
 # Each size in its own folder, and of that size: the PNG header holds width and height.
@@ -64,9 +80,27 @@ else()
   endif()
 endif()
 
+# EXISTS follows the launcher's page, a link, to the game's.
 foreach(page marovane marovane-desktop)
   if(NOT EXISTS ${PREFIX}/share/man/man6/${page}.6.gz AND NOT EXISTS ${PREFIX}/share/man/man6/${page}.6)
     fail("no manual page ${page}(6)")
+  endif()
+endforeach()
+
+set(doc ${PREFIX}/share/doc/marovane)
+if(NOT EXISTS ${doc}/copyright)
+  fail("share/doc/marovane/copyright is missing")
+else()
+  file(READ ${doc}/copyright copyright)
+  foreach(licence "License: Expat" "License: DejaVu-fonts")
+    if(NOT copyright MATCHES "\n${licence}\n")
+      fail("the copyright file has no '${licence}' paragraph")
+    endif()
+  endforeach()
+endif()
+foreach(debian_only share/doc/marovane/changelog.Debian.gz share/lintian/overrides/marovane)
+  if(EXISTS ${PREFIX}/${debian_only})
+    fail("${debian_only} belongs in the Debian package only")
   endif()
 endforeach()
 

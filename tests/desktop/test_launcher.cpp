@@ -60,7 +60,7 @@ class Launcher : public ::testing::Test {
     Root = fs::canonical(pattern);
     Home = Root / "home";
     fs::create_directories(Home);
-    InstallTo(Root / "bin");
+    InstallTo(Root / "games");
   }
 
   void TearDown() override {
@@ -68,13 +68,14 @@ class Launcher : public ::testing::Test {
     fs::remove_all(Root, ignored);
   }
 
-  // The launcher and the stand-in game side by side, as the package installs them.
-  void InstallTo(const fs::path& bin) {
-    fs::create_directories(bin);
-    fs::copy_file(MAROVANE_LAUNCHER, bin / "marovane-desktop", fs::copy_options::overwrite_existing);
-    WriteFile(bin / "marovane", StandInGame);
+  // The launcher and the stand-in game side by side, as the package installs them in
+  // /usr/games.
+  void InstallTo(const fs::path& games) {
+    fs::create_directories(games);
+    fs::copy_file(MAROVANE_LAUNCHER, games / "marovane-desktop", fs::copy_options::overwrite_existing);
+    WriteFile(games / "marovane", StandInGame);
     for (const char* name : {"marovane-desktop", "marovane"}) {
-      fs::permissions(bin / name, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+      fs::permissions(games / name, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
     }
   }
 
@@ -120,8 +121,9 @@ class Launcher : public ::testing::Test {
     return launch;
   }
 
+  // By its full path, as the installed menu entry names it.
   TLaunch RunInstalled(std::map<std::string, std::string> environment) {
-    return Run((Root / "bin" / "marovane-desktop").string(), Root, std::move(environment));
+    return Run((Root / "games" / "marovane-desktop").string(), Root, std::move(environment));
   }
 
   fs::path Root, Home;
@@ -220,19 +222,19 @@ TEST_F(Launcher, FindsTheGameBesideItFromARelativePath) {
   EXPECT_EQ(launch.StartedIn, Home / ".local/share/marovane");
 }
 
-// Run through the PATH, as the menu entry's `Exec=marovane-desktop` is, the launcher
-// starts the game beside it, not another one that comes earlier on the PATH.
+// Run through the PATH, as a terminal runs it by name, the launcher starts the game
+// beside it, not another one that comes earlier on the PATH.
 TEST_F(Launcher, RunThroughThePathStartsTheGameBesideIt) {
   const fs::path decoy = Root / "decoy";
   fs::create_directories(decoy);
   WriteFile(decoy / "marovane", "#!/bin/sh\nexit 9\n");
   fs::permissions(decoy / "marovane", fs::perms::owner_all);
-  // The menu, reduced to what it does: look the command up on the PATH and run it.
-  WriteFile(Root / "menu", "#!/bin/sh\nexec marovane-desktop\n");
-  fs::permissions(Root / "menu", fs::perms::owner_all);
-  const std::string path = decoy.string() + ":" + (Root / "bin").string() + ":/usr/bin:/bin";
+  // A shell, reduced to what it does: look the command up on the PATH and run it.
+  WriteFile(Root / "shell", "#!/bin/sh\nexec marovane-desktop\n");
+  fs::permissions(Root / "shell", fs::perms::owner_all);
+  const std::string path = decoy.string() + ":" + (Root / "games").string() + ":/usr/bin:/bin";
 
-  const TLaunch launch = Run((Root / "menu").string(), Root, {{"HOME", Home.string()}, {"PATH", path}});
+  const TLaunch launch = Run((Root / "shell").string(), Root, {{"HOME", Home.string()}, {"PATH", path}});
 
   ASSERT_TRUE(launch.GameRan);
   EXPECT_EQ(launch.Status, StandInStatus);
