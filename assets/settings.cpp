@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "assets/embedded.h"
+#include "platform/embedded.h"
 #include "assets/image_catalogue.h"
 #include "assets/sound_catalogue.h"
 #include "platform/dxdraw.h"

@@ -8,20 +8,31 @@ if(NOT EXISTS ${MAROVANE_FONT})
   message(FATAL_ERROR "DejaVu Sans is missing (${MAROVANE_FONT}); run scripts/install-deps")
 endif()
 
-set(_picture_counts 36 3 2 6 26 26 1 38 18 14 10 10)
+# The catalogues name every picture and every recording; the files follow from their
+# rows, so that a picture added to the catalogue is drawn and embedded without a word
+# here. A change of either catalogue configures the build again.
+set(_image_catalogue ${PROJECT_SOURCE_DIR}/assets/image_catalogue.h)
+set(_sound_catalogue ${PROJECT_SOURCE_DIR}/assets/sound_catalogue.h)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_image_catalogue} ${_sound_catalogue})
+# Picture rows read {list, item, width, height, key, transparent}.
+file(STRINGS ${_image_catalogue} _picture_rows REGEX "^ *{[0-9]+, [0-9]+, [0-9]+, [0-9]+, 0x")
 set(_art_files)
-set(_list 0)
-foreach(_count IN LISTS _picture_counts)
-  math(EXPR _list "${_list} + 1")
-  math(EXPR _last "${_count} - 1")
-  foreach(_item RANGE ${_last})
-    list(APPEND _art_files ${MAROVANE_ART_DIR}/DXImageList${_list}-${_item}.bmp)
-  endforeach()
+foreach(_row IN LISTS _picture_rows)
+  string(REGEX MATCH "^ *{([0-9]+), ([0-9]+)," _match "${_row}")
+  list(APPEND _art_files ${MAROVANE_ART_DIR}/DXImageList${CMAKE_MATCH_1}-${CMAKE_MATCH_2}.bmp)
 endforeach()
+# Recording rows read {index, bits, samples, looped, copies}.
+file(STRINGS ${_sound_catalogue} _wave_rows REGEX "^ *{[0-9]+, (8|16), [0-9]+, ")
 set(_sound_files)
-foreach(_wave RANGE 10)
-  list(APPEND _sound_files ${MAROVANE_SOUND_DIR}/DXWaveList1-${_wave}.wav)
+foreach(_row IN LISTS _wave_rows)
+  string(REGEX MATCH "^ *{([0-9]+)," _match "${_row}")
+  list(APPEND _sound_files ${MAROVANE_SOUND_DIR}/DXWaveList1-${CMAKE_MATCH_1}.wav)
 endforeach()
+list(LENGTH _art_files _picture_count)
+list(LENGTH _sound_files _wave_count)
+if(_picture_count EQUAL 0 OR _wave_count EQUAL 0)
+  message(FATAL_ERROR "no pictures or no recordings found in the catalogues (${_picture_count}, ${_wave_count})")
+endif()
 
 # The application icons come from the same run; the install step takes them from here.
 set(MAROVANE_ICON_SIZES 32 48 64 128 256)
@@ -67,7 +78,7 @@ endforeach()
 set(MAROVANE_EMBEDDED_CPP ${CMAKE_BINARY_DIR}/embedded_files.cpp)
 file(CONFIGURE OUTPUT ${MAROVANE_EMBEDDED_CPP} CONTENT
 "// Written by the build: the pictures, the recordings and the font.
-#include \"assets/embedded.h\"
+#include \"platform/embedded.h\"
 
 __asm__(\"${_asm}\");
 

@@ -64,6 +64,14 @@ void PopulateCreatures(TSprite& root, bool create) {
   Populate(root, create, Shark, SpawnShark);
 }
 
+int32_t PopulationTotal() {
+  // Each population holds slots 0 to its Max; the player's fish and the shark are one each.
+  const int32_t highestSlots[] = {MaxHorse, MaxManta, MaxBubble, MaxFish, MaxFish1, MaxFish2, MaxAngelFish, MaxCrab};
+  int32_t total = 2;
+  for (const int32_t highest : highestSlots) total += highest + 1;
+  return total;
+}
+
 void ForgetCreatures() {
   Horses = {};
   Mantas = {};

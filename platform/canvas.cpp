@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <tuple>
 
-#include "assets/embedded.h"
+#include "platform/embedded.h"
 #include "platform/surface.h"
 
 namespace {

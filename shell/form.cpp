@@ -22,9 +22,8 @@ TForm1::TForm1() {
   DXWaveList1.DXSound = &DXSound1;
   LoadWaveList(DXWaveList1);
   for (int32_t number = 1; number <= ImageListCount; ++number) {
-    const TImageListName list = TImageListName(number);
-    LoadImageList(ImageList(list), list);
-    ImageList(list).SetDXDraw(&DXDraw1);
+    LoadImageList(ImageList(TImageListName(number)), number);
+    ImageList(TImageListName(number)).SetDXDraw(&DXDraw1);
   }
   DXSpriteEngine1.SetDXDraw(&DXDraw1);
   Application->Input = &DXInput1;
@@ -38,7 +37,7 @@ TForm1::~TForm1() {
   // The creatures go before the display they were drawn on.
   DXSpriteEngine1.SetDXDraw(nullptr);
   DXSpriteEngine1.Root.reset();
-  for (int32_t number = 1; number <= ImageListCount; ++number) ImageList(TImageListName(number)).SetDXDraw(nullptr);
+  for (TDXImageList& list : ImageLists) list.SetDXDraw(nullptr);
   DXDraw1.Finalize();
   if (Application) {
     Application->Input = nullptr;
@@ -54,13 +53,6 @@ bool TForm1::Show() { return !DXDraw1.AutoInitialize || DXDraw1.Initialize(); }
 void TForm1::Close() {
   FClosed = true;
   if (Application) Application->Terminate();
-}
-
-TDXImageList& TForm1::ImageList(TImageListName list) {
-  TDXImageList* lists[] = {&DXImageList1, &DXImageList2, &DXImageList3,  &DXImageList4,
-                           &DXImageList5, &DXImageList6, &DXImageList7,  &DXImageList8,
-                           &DXImageList9, &DXImageList10, &DXImageList11, &DXImageList12};
-  return *lists[list - 1];
 }
 
 int32_t TForm1::CentredLeft(TDirectDrawSurfaceCanvas& canvas, const std::string& text) const {

@@ -3,10 +3,13 @@
 // they reach its pictures, sounds, input and restart through TGameWorld alone.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "assets/image_catalogue.h"
 #include "engine/sprite.h"
 #include "game/world.h"
 #include "highscores/high_score_table.h"
@@ -35,10 +38,21 @@ class TForm1 : public TGameWorld {
   TDXSound DXSound1;
   TDXWaveList DXWaveList1;
   TDXSpriteEngine DXSpriteEngine1;
-  TDXImageList DXImageList1, DXImageList2, DXImageList3, DXImageList4, DXImageList5, DXImageList6, DXImageList7,
-      DXImageList8, DXImageList9, DXImageList10, DXImageList11, DXImageList12;
-  // DXImageList1 to DXImageList12 by name.
-  TDXImageList& ImageList(TImageListName list);
+  // One image list for every list of the image catalogue, DXImageList1 first.
+  std::array<TDXImageList, ImageListCount> ImageLists;
+  TDXImageList& DXImageList1 = ImageLists[0];
+  TDXImageList& DXImageList2 = ImageLists[1];
+  TDXImageList& DXImageList3 = ImageLists[2];
+  TDXImageList& DXImageList4 = ImageLists[3];
+  TDXImageList& DXImageList5 = ImageLists[4];
+  TDXImageList& DXImageList6 = ImageLists[5];
+  TDXImageList& DXImageList7 = ImageLists[6];
+  TDXImageList& DXImageList8 = ImageLists[7];
+  TDXImageList& DXImageList9 = ImageLists[8];
+  TDXImageList& DXImageList10 = ImageLists[9];
+  TDXImageList& DXImageList11 = ImageLists[10];
+  TDXImageList& DXImageList12 = ImageLists[11];
+  TDXImageList& ImageList(TImageListName list) { return ImageLists[size_t(list - 1)]; }
 
   // The form's own fields.
   int32_t TitleTicks = 0;

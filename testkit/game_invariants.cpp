@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "creatures/creature.h"
+#include "creatures/population.h"
 #include "engine/image_sprite.h"
 #include "game/game_state.h"
 #include "shell/form.h"
@@ -62,9 +63,9 @@ void CheckPicture(std::vector<std::string>& broken, TForm1& form, const TSprite*
 std::vector<std::string> BrokenInvariants(TForm1& form) {
   std::vector<std::string> broken;
   const TSpriteEngine& root = *form.DXSpriteEngine1.Root;
-  if (root.ChildCount() != CreatureCount) {
+  if (root.ChildCount() != PopulationTotal()) {
     broken.push_back("the engine holds " + std::to_string(root.ChildCount()) + " sprites, not " +
-                     std::to_string(CreatureCount));
+                     std::to_string(PopulationTotal()));
   }
   CheckPaintOrder(broken, root);
   for (int32_t i = 0; i < root.ChildCount(); ++i) {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "assets/embedded.h"
+#include "platform/embedded.h"
 #include "assets/sound_catalogue.h"
 #include "platform/virtual_keys.h"
 #include "tests/shell_test_support.h"

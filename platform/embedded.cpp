@@ -1,4 +1,4 @@
-#include "assets/embedded.h"
+#include "platform/embedded.h"
 
 #include <cstring>
 

@@ -1,4 +1,5 @@
-// Files built into the executable: the pictures, the recordings and the font.
+// Files built into the executable: the pictures, the recordings and the font, linked in
+// by the build (cmake/Assets.cmake) and found by name.
 #pragma once
 
 #include <cstddef>
