@@ -1,5 +1,5 @@
 # Two commands set everything up: `make run` plays the game, `make test` runs every test.
-.PHONY: all deps configure build run test asan bench fuzz package install clean
+.PHONY: all deps configure build run test asan bench fuzz package install clean format check-format
 
 PRESET ?= default
 BUILD_DIR = build$(if $(filter default,$(PRESET)),,-$(PRESET))
@@ -39,6 +39,13 @@ fuzz: deps
 
 package: build
 	@cd build && cpack -G DEB
+
+# Lays out every C++ file as .clang-format says; check-format only tells, as CI does.
+format: deps
+	@scripts/check-format --fix
+
+check-format: deps
+	@scripts/check-format
 
 clean:
 	@rm -rf build build-asan build-fuzz
