@@ -1,8 +1,13 @@
 // The 46 creatures of a game: created once in their order under the engine's root, placed
 // at every game, and the bubbles chained into short columns at the start.
+#include <cxxabi.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
 #include <optional>
+#include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "creatures/creature.h"
@@ -50,6 +55,19 @@ TEST_F(Population, FortySixCreaturesInTheOrderOfTheirHooks) {
   EXPECT_EQ(KindOf(Root().ChildAt(40)), TCreatureKind::AngelFish);
   EXPECT_EQ(KindOf(Root().ChildAt(44)), TCreatureKind::Crab);
   EXPECT_EQ(KindOf(Root().ChildAt(45)), TCreatureKind::Shark);
+}
+
+// The kind table names each creature's class: the replay trace and the tools know the
+// creatures by those names, so a row that names another class would mislead them all.
+TEST_F(Population, EveryCreatureIsOfTheClassItsKindNames) {
+  for (int32_t i = 0; i < Root().ChildCount(); ++i) {
+    const TSprite* creature = Root().ChildAt(i);
+    int status = 0;
+    std::unique_ptr<char, decltype(&std::free)> name(
+        abi::__cxa_demangle(typeid(*creature).name(), nullptr, nullptr, &status), &std::free);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(std::string(KindInfo(KindOf(creature)).ClassName), name.get()) << "creature " << i;
+  }
 }
 
 // A new game creates nothing: the same objects are placed again by their own routines.
