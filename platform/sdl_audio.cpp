@@ -3,16 +3,115 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
+
+namespace {
+
+// How loud the mix may get: -1 dBFS, the ceiling each recording is mastered to
+// (tools/wavegen). The peaks as built: the bite -1.0 dBFS, the roar -1.7, growth -2.1,
+// the crab eaten -3.3, the sinking shark -4.1, the gulp -4.9, the sea -5.4, the music
+// -6.3, the bubbles -6.4, the fish eaten -7.3, the crab's jump -9.7. Copies add up, and
+// in the worst case their peaks meet on one sample. Most waves sound once at a time
+// (the sea lasts 3.8 s and comes every 599 frames, the loop restarts, the roar waits
+// 30 shark ticks), the bite twice (a new one may start 45 frames, 0.9 s, into the last 1.1 s);
+// but the gulp has no limit: every creature caught by the fish or by another creature
+// starts one, and two caught in one frame start on the same sample, +1.1 dBFS from the
+// gulps alone. The sea under the bite reaches +3.1 dBFS; a busy moment of play, the
+// bite, a gulp, the bubbles, the sea and the roar together, +10.4. So no fixed level
+// holds the worst overlap under the ceiling: the busy moment alone would need the whole
+// game 11.4 dB quieter, and the usual mix, the sea and one effect, would lose its
+// loudness with it. The level stays where the mastering put it; the mixer adds in
+// floats, so nothing is clipped on the way, and the limiter brings the rare piles down
+// to the ceiling.
+const float MixCeiling = 0.89125f;  // -1 dBFS
+
+// The limiter sees 3 ms ahead and comes back with a time constant of 100 ms.
+const double LimiterLookAheadMs = 3.0;
+const double LimiterReleaseMs = 100.0;
+
+}  // namespace
+
+TPeakLimiter::TPeakLimiter(int frequency, int channels, float ceiling)
+    : FCeiling(ceiling),
+      FChannels(std::max(1, channels)),
+      FLookAhead(std::max(1, int(std::lround(LimiterLookAheadMs * frequency / 1000.0)))),
+      FRelease(1.0 - std::exp(-1000.0 / (LimiterReleaseMs * frequency))),
+      FLate(size_t(FLookAhead) * size_t(FChannels), 0.0f),
+      FNeeds(size_t(FLookAhead) + 1),
+      FRecentGains(size_t(FLookAhead) + 1, 1.0f),
+      FRecentSum(double(FLookAhead) + 1) {}
+
+void TPeakLimiter::Process(float* samples, size_t frames) {
+  const size_t window = FRecentGains.size();
+  const int64_t reach = int64_t(window);
+  for (size_t i = 0; i < frames; ++i, ++FFrame) {
+    float* frame = samples + i * size_t(FChannels);
+    float peak = 0;
+    for (int c = 0; c < FChannels; ++c) peak = std::max(peak, std::fabs(frame[c]));
+    const float need = peak > FCeiling ? FCeiling / peak : 1.0f;
+
+    // The least gain any frame within the look-ahead needs, this one included.
+    if (FNeedsCount > 0 && FNeeds[FNeedsFront].Frame <= FFrame - reach) {
+      FNeedsFront = (FNeedsFront + 1) % window;
+      --FNeedsCount;
+    }
+    while (FNeedsCount > 0 && FNeeds[(FNeedsFront + FNeedsCount - 1) % window].Gain >= need) --FNeedsCount;
+    FNeeds[(FNeedsFront + FNeedsCount) % window] = TNeed{FFrame, need};
+    ++FNeedsCount;
+    const float least = FNeeds[FNeedsFront].Gain;
+
+    FHeldGain = std::min(least, float(FHeldGain + (1.0 - FHeldGain) * FRelease));
+    const size_t slot = size_t(FFrame % reach);
+    FRecentSum += double(FHeldGain) - double(FRecentGains[slot]);
+    FRecentGains[slot] = FHeldGain;
+    // Added and taken away for hours, the sum would drift; it is counted afresh once
+    // per window.
+    if (slot == 0) {
+      FRecentSum = 0;
+      for (const float gain : FRecentGains) FRecentSum += gain;
+    }
+    const float gain = float(FRecentSum / double(window));
+
+    // The frame that entered FLookAhead frames ago goes out now; every gain averaged
+    // into `gain` was held down to what that frame needs. The clamp only catches what
+    // rounding may leave.
+    float* late = &FLate[size_t(FFrame % FLookAhead) * size_t(FChannels)];
+    for (int c = 0; c < FChannels; ++c) {
+      const float out = late[c] * gain;
+      late[c] = frame[c];
+      frame[c] = std::clamp(out, -FCeiling, FCeiling);
+    }
+  }
+}
 
 std::unique_ptr<TMixerAudio> OpenMixerAudio() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) return nullptr;
-  return std::make_unique<TMixerAudio>();
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+  // Float samples, whatever the sound card takes: SDL converts on the way out.
+  const int allowed = SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE;
+  if (Mix_OpenAudioDevice(44100, AUDIO_F32SYS, 2, 1024, nullptr, allowed) != 0) return nullptr;
+  int frequency = 0, channels = 0;
+  Uint16 format = 0;
+  if (!Mix_QuerySpec(&frequency, &format, &channels) || format != AUDIO_F32SYS) {
+    Mix_CloseAudio();
+    return nullptr;
+  }
+  return std::make_unique<TMixerAudio>(frequency, channels);
+}
+
+TMixerAudio::TMixerAudio(int frequency, int channels) : FLimiter(frequency, channels, MixCeiling) {
+  Mix_SetPostMix(RunLimiter, &FLimiter);
 }
 
 TMixerAudio::~TMixerAudio() {
+  Mix_SetPostMix(nullptr, nullptr);
   Mix_HaltChannel(-1);
   for (Mix_Chunk* chunk : FChunks) Mix_FreeChunk(chunk);
   Mix_CloseAudio();
+}
+
+void SDLCALL TMixerAudio::RunLimiter(void* data, Uint8* stream, int length) {
+  auto& limiter = *static_cast<TPeakLimiter*>(data);
+  limiter.Process(reinterpret_cast<float*>(stream), size_t(length) / sizeof(float) / size_t(limiter.Channels()));
 }
 
 int32_t TMixerAudio::LoadWave(int32_t, const uint8_t* data, size_t size) {
