@@ -25,6 +25,25 @@ namespace {
 // to the ceiling.
 const float MixCeiling = 0.89125f;  // -1 dBFS
 
+// A stopped copy fades out in 5 ms. SDL_mixer's own fade (Mix_FadeOutChannel) sets
+// the channel's volume once per mixing pass of 1024 frames, 23 ms, from the clock: a
+// fade that short would come out as one step to silence, the very click it is meant to
+// mend. So the fade is an effect on the channel's samples, frame by frame.
+const double FadeOutMs = 5.0;
+// Shaped as half a bell: the level halves within the first millisecond and is 46 dB
+// down after three. Unlike a straight or cosine ramp it leaves no corner where it
+// starts and ends flat on silence, not on a slope cut short.
+const double FadeOutBellWidthMs = 0.92;
+
+std::vector<float> FadeOutGains(int frequency) {
+  std::vector<float> gains(size_t(std::max(1.0, std::round(FadeOutMs * frequency / 1000.0))));
+  for (size_t frame = 0; frame < gains.size(); ++frame) {
+    const double ms = double(frame) * 1000.0 / frequency;
+    gains[frame] = float(std::exp(-0.5 * (ms / FadeOutBellWidthMs) * (ms / FadeOutBellWidthMs)));
+  }
+  return gains;
+}
+
 // The limiter sees 3 ms ahead and comes back with a time constant of 100 ms.
 const double LimiterLookAheadMs = 3.0;
 const double LimiterReleaseMs = 100.0;
@@ -98,7 +117,8 @@ std::unique_ptr<TMixerAudio> OpenMixerAudio() {
   return std::make_unique<TMixerAudio>(frequency, channels);
 }
 
-TMixerAudio::TMixerAudio(int frequency, int channels) : FLimiter(frequency, channels, MixCeiling) {
+TMixerAudio::TMixerAudio(int frequency, int channels)
+    : FChannelsPerFrame(channels), FFadeGains(FadeOutGains(frequency)), FLimiter(frequency, channels, MixCeiling) {
   Mix_SetPostMix(RunLimiter, &FLimiter);
 }
 
@@ -114,27 +134,99 @@ void SDLCALL TMixerAudio::RunLimiter(void* data, Uint8* stream, int length) {
   limiter.Process(reinterpret_cast<float*>(stream), size_t(length) / sizeof(float) / size_t(limiter.Channels()));
 }
 
-int32_t TMixerAudio::LoadWave(int32_t, const uint8_t* data, size_t size) {
+void SDLCALL TMixerAudio::RunFadeOut(int, void* stream, int length, void* data) {
+  TMixerChannel& mixer = *static_cast<TMixerChannel*>(data);
+  const std::vector<float>& gains = *mixer.FadeGains;
+  float* samples = static_cast<float*>(stream);
+  const size_t frames = size_t(length) / sizeof(float) / size_t(mixer.FadeChannels);
+  for (size_t frame = 0; frame < frames; ++frame) {
+    const float gain = mixer.FadePosition < gains.size() ? gains[mixer.FadePosition++] : 0.0f;
+    for (int c = 0; c < mixer.FadeChannels; ++c) samples[frame * size_t(mixer.FadeChannels) + size_t(c)] *= gain;
+  }
+  if (mixer.FadePosition >= gains.size()) mixer.FadeFinished = true;
+}
+
+int32_t TMixerAudio::LoadWave(int32_t index, const uint8_t* data, size_t size) {
   Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(data, int(size)), 1);
   if (!chunk) return -1;
   FChunks.push_back(chunk);
+  FChunkWaves.push_back(index);
   return int32_t(FChunks.size() - 1);
 }
 
-// Mixer channels are handed out one by one and the mixer grows with them.
+// The device's channels are the game's copies; which mixer channel sounds a copy is the
+// device's own affair, so that a stopped copy can fade on while its channel plays anew.
 int32_t TMixerAudio::NewChannel() {
-  const int32_t channel = FNextChannel++;
-  if (FNextChannel > FAllocated) {
-    FAllocated = std::max(16, FAllocated * 2);
-    Mix_AllocateChannels(FAllocated);
-  }
-  return channel;
+  FChannels.emplace_back();
+  return int32_t(FChannels.size() - 1);
 }
 
 void TMixerAudio::Play(int32_t channel, int32_t wave, bool looped) {
-  Mix_PlayChannel(channel, FChunks[size_t(wave)], looped ? -1 : 0);
+  Halt(channel);
+  const int32_t mixer = FreeMixerChannel();
+  TChannel& c = FChannels[size_t(channel)];
+  c.Mixer = mixer;
+  c.Wave = wave;
+  FMixerChannels[size_t(mixer)]->Taken = true;
+  Mix_PlayChannel(mixer, FChunks[size_t(wave)], looped ? -1 : 0);
 }
 
-void TMixerAudio::Halt(int32_t channel) { Mix_HaltChannel(channel); }
+void TMixerAudio::Halt(int32_t channel) {
+  TChannel& c = FChannels[size_t(channel)];
+  if (c.Mixer < 0) return;
+  FMixerChannels[size_t(c.Mixer)]->Taken = false;
+  if (Mix_Playing(c.Mixer)) FadeOut(c.Mixer);
+  c.Mixer = -1;
+}
 
-bool TMixerAudio::Playing(int32_t channel) { return Mix_Playing(channel) != 0; }
+bool TMixerAudio::Playing(int32_t channel) {
+  const TChannel& c = FChannels[size_t(channel)];
+  return c.Mixer >= 0 && Mix_Playing(c.Mixer) != 0;
+}
+
+int32_t TMixerAudio::Sounding(int32_t wave) {
+  int32_t count = 0;
+  for (size_t channel = 0; channel < FChannels.size(); ++channel) {
+    if (Playing(int32_t(channel)) && FChunkWaves[size_t(FChannels[channel].Wave)] == wave) ++count;
+  }
+  return count;
+}
+
+void TMixerAudio::FadeOut(int32_t mixerChannel) {
+  TMixerChannel& mixer = *FMixerChannels[size_t(mixerChannel)];
+  mixer.FadingOut = true;
+  mixer.FadePosition = 0;
+  mixer.FadeGains = &FFadeGains;
+  mixer.FadeChannels = FChannelsPerFrame;
+  mixer.FadeFinished = false;
+  // Registering takes the audio thread's lock, which hands it the settings above.
+  if (Mix_RegisterEffect(mixerChannel, RunFadeOut, nullptr, &mixer) == 0) {
+    Mix_HaltChannel(mixerChannel);
+    mixer.FadingOut = false;
+  }
+}
+
+// A mixer channel that sounds nothing: one whose copy has ended, or whose tail has
+// faded to silence (it is halted then, which no one can hear). The mixer grows when all
+// are busy.
+int32_t TMixerAudio::FreeMixerChannel() {
+  int32_t found = -1;
+  for (size_t i = 0; i < FMixerChannels.size(); ++i) {
+    TMixerChannel& mixer = *FMixerChannels[i];
+    if (mixer.Taken) continue;
+    if (mixer.FadingOut && mixer.FadeFinished) Mix_HaltChannel(int(i));
+    if (Mix_Playing(int(i))) continue;
+    mixer.FadingOut = false;
+    if (found < 0) found = int32_t(i);
+  }
+  if (found < 0) {
+    found = int32_t(FMixerChannels.size());
+    const size_t grown = std::max<size_t>(16, FMixerChannels.size() * 2);
+    Mix_AllocateChannels(int(grown));
+    while (FMixerChannels.size() < grown) FMixerChannels.push_back(std::make_unique<TMixerChannel>());
+  }
+  // A fade registered just as its copy ended stays with the mixer channel; it must not
+  // silence the next copy.
+  Mix_UnregisterAllEffects(found);
+  return found;
+}

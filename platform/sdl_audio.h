@@ -1,10 +1,12 @@
 // The sound device on SDL_mixer: each playing copy of a wave is a mixer channel of its
-// own, so copies overlap and a stop can silence every one of them. The whole mix goes
-// through a peak limiter, so a pile of copies cannot clip.
+// own, so copies overlap and a stop can silence every one of them. A stopped copy fades
+// out in a few milliseconds instead of being cut, and the whole mix goes through a peak
+// limiter, so neither a stop nor a pile of copies can click or clip.
 #pragma once
 
 #include <SDL_mixer.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -58,16 +60,42 @@ class TMixerAudio : public TAudioDevice {
   int32_t LoadWave(int32_t index, const uint8_t* data, size_t size) override;
   int32_t NewChannel() override;
   void Play(int32_t channel, int32_t wave, bool looped) override;
+  // Silences the channel at once for the game, while what it was sounding fades out.
   void Halt(int32_t channel) override;
   bool Playing(int32_t channel) override;
 
- private:
-  static void SDLCALL RunLimiter(void* data, Uint8* stream, int length);
+  // How many channels are sounding a wave (by its item) right now; tails fading out
+  // after a stop are not counted.
+  int32_t Sounding(int32_t wave);
 
+ private:
+  // A mixer channel, and the fade it runs after its copy was stopped. The fade is run
+  // by the audio thread; FadeFinished tells the game's thread that it is over.
+  struct TMixerChannel {
+    bool Taken = false;      // sounding a copy for one of the device's channels
+    bool FadingOut = false;  // a stopped copy's tail
+    size_t FadePosition = 0;
+    const std::vector<float>* FadeGains = nullptr;
+    int FadeChannels = 0;
+    std::atomic<bool> FadeFinished = false;
+  };
+  struct TChannel {
+    int32_t Mixer = -1;  // the mixer channel it sounds on, none while silent
+    int32_t Wave = -1;
+  };
+
+  static void SDLCALL RunFadeOut(int mixerChannel, void* stream, int length, void* data);
+  static void SDLCALL RunLimiter(void* data, Uint8* stream, int length);
+  int32_t FreeMixerChannel();
+  void FadeOut(int32_t mixerChannel);
+
+  int FChannelsPerFrame;
+  std::vector<float> FFadeGains;  // frame by frame, down to silence
   TPeakLimiter FLimiter;
   std::vector<Mix_Chunk*> FChunks;
-  int32_t FNextChannel = 0;
-  int32_t FAllocated = 0;
+  std::vector<int32_t> FChunkWaves;  // the item each chunk was loaded for
+  std::vector<TChannel> FChannels;
+  std::vector<std::unique_ptr<TMixerChannel>> FMixerChannels;  // kept in place for the audio thread
 };
 
 // Wakes SDL's sound and opens the mixer; none when the machine has no sound, and the
