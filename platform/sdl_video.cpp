@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/sdl_icon.h"
 #include "platform/surface.h"
 
 namespace {
@@ -60,6 +61,7 @@ bool TSdlVideo::Open(int32_t width, int32_t height) {
   if (!FindDisplay()) return false;
   FWindow = SDL_CreateWindow("Marovane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                              SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALLOW_HIGHDPI);
+  SetFishIcon(FWindow);
   if (!FWindow) {
     FError = std::string("no display: ") + SDL_GetError();
     return false;
