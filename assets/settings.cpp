@@ -13,6 +13,19 @@
 #include "platform/dxtimer.h"
 #include "platform/virtual_keys.h"
 
+namespace {
+
+// The window's icon: the fish grown to its third stage, swimming right, the drawing the
+// desktop entry's icon is made from.
+constexpr int32_t IconList = MyFishPictures;
+constexpr int32_t IconItem = 20;
+
+std::string PictureFileName(int32_t list, int32_t item) {
+  return "DXImageList" + std::to_string(list) + "-" + std::to_string(item) + ".bmp";
+}
+
+}  // namespace
+
 void ApplyDisplaySettings(TDXDraw& draw) {
   draw.Display.Width = 800;
   draw.Display.Height = 600;
@@ -22,6 +35,11 @@ void ApplyDisplaySettings(TDXDraw& draw) {
   draw.Display.FixedSize = false;
   draw.AutoInitialize = true;
   draw.Cursor = crNo;
+  for (const TPictureEntry& entry : PictureCatalogue) {
+    if (entry.List != IconList || entry.Index != IconItem) continue;
+    draw.Display.IconBitmap = EmbeddedFile(PictureFileName(entry.List, entry.Index));
+    draw.Display.IconKey = entry.TransparentColor;
+  }
 }
 
 void ApplyTimerSettings(TDXTimer& timer) {
@@ -51,7 +69,7 @@ void LoadImageList(TDXImageList& list, int32_t number) {
   list.Items.clear();
   for (const TPictureEntry& entry : PictureCatalogue) {
     if (entry.List != number) continue;
-    const std::string name = "DXImageList" + std::to_string(entry.List) + "-" + std::to_string(entry.Index) + ".bmp";
+    const std::string name = PictureFileName(entry.List, entry.Index);
     TPictureCollectionItem& item = list.Add();
     item.Name = name;
     item.Transparent = entry.Transparent;

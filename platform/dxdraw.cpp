@@ -15,6 +15,7 @@ bool TDXDraw::Initialize() {
   if (FInitialized) Finalize();
   if (OnInitializing) OnInitializing();
   Notify(dxntInitializing);
+  Application->Host().SetIcon(Display.IconBitmap, Display.IconKey);
   if (!Application->Host().OpenDisplay(Display.Width, Display.Height)) return false;
   FSurface = std::make_unique<TDirectDrawSurface>(Display.Width, Display.Height, Display.BitCount);
   FInitialized = true;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/surface.h"
@@ -32,6 +33,9 @@ class TDXDrawNotifyListener {
 };
 
 struct TDisplaySettings {
+  // The window's icon: a 24-bit bitmap file, see-through where it shows IconKey.
+  std::span<const uint8_t> IconBitmap;
+  TColor IconKey = clBlack;
   int32_t Width = 800;
   int32_t Height = 600;
   int32_t BitCount = 16;

@@ -6,7 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+
+#include "platform/types.h"
 
 class TDirectDrawSurface;
 
@@ -59,6 +62,9 @@ class THost {
   // Shows the back surface, waiting for the vertical blank.
   virtual void Present(const TDirectDrawSurface& back) = 0;
   virtual void SetCursorVisible(bool visible) = 0;
+  // The window's icon, a 24-bit bitmap see-through where it shows `key`; for a window
+  // opened from now on, and for the one that is up. A host without windows ignores it.
+  virtual void SetIcon(std::span<const uint8_t> /*bitmap*/, TColor /*key*/) {}
 
   // Milliseconds since the host started.
   virtual uint32_t Ticks() = 0;

@@ -34,6 +34,7 @@ class TSdlHost : public THost {
   void CloseDisplay() override { FVideo.Close(); }
   void Present(const TDirectDrawSurface& back) override { FVideo.Present(back); }
   void SetCursorVisible(bool visible) override { FVideo.SetCursorVisible(visible); }
+  void SetIcon(std::span<const uint8_t> bitmap, TColor key) override { FVideo.SetIcon(bitmap, key); }
 
   void OpenAudio() override {
     if (!FAudio) FAudio = OpenMixerAudio();

@@ -1,40 +1,17 @@
 #include "platform/sdl_icon.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <string>
 
-#include "assets/embedded.h"
-#include "assets/image_catalogue.h"
-
-namespace {
-
-// The fish swimming right, the picture the desktop entry's icon is drawn from.
-constexpr int IconList = MyFishPictures;
-constexpr int IconItem = 20;
-
-const TPictureEntry* IconPicture() {
-  for (const TPictureEntry& entry : PictureCatalogue) {
-    if (entry.List == IconList && entry.Index == IconItem) return &entry;
-  }
-  return nullptr;
-}
-
-}  // namespace
-
-SDL_Surface* CreateFishIcon() {
-  const TPictureEntry* entry = IconPicture();
-  const auto file = EmbeddedFile("DXImageList" + std::to_string(IconList) + "-" + std::to_string(IconItem) + ".bmp");
-  if (!entry || file.empty()) return nullptr;
-  SDL_Surface* loaded = SDL_LoadBMP_RW(SDL_RWFromConstMem(file.data(), int(file.size())), 1);
+SDL_Surface* CreateIcon(std::span<const uint8_t> bitmap, TColor key) {
+  if (bitmap.empty()) return nullptr;
+  SDL_Surface* loaded = SDL_LoadBMP_RW(SDL_RWFromConstMem(bitmap.data(), int(bitmap.size())), 1);
   if (!loaded) return nullptr;
   SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
   SDL_FreeSurface(loaded);
   if (!picture) return nullptr;
 
   // The key is a Windows TColor, 0x00BBGGRR; the icon's pixels are 0xAARRGGBB.
-  const uint32_t key = (entry->TransparentColor & 0x0000FFu) << 16 | (entry->TransparentColor & 0x00FF00u) |
-                       (entry->TransparentColor & 0xFF0000u) >> 16;
+  const uint32_t keyPixel = (key & 0x0000FFu) << 16 | (key & 0x00FF00u) | (key & 0xFF0000u) >> 16;
   const int side = std::max(picture->w, picture->h);
   SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_ARGB8888);
   if (icon) {
@@ -46,7 +23,7 @@ SDL_Surface* CreateFishIcon() {
       auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(icon->pixels) + (top + y) * icon->pitch) + left;
       for (int x = 0; x < picture->w; ++x) {
         const uint32_t rgb = in[x] & 0x00FFFFFFu;
-        out[x] = rgb == key ? 0u : (0xFF000000u | rgb);
+        out[x] = rgb == keyPixel ? 0u : (0xFF000000u | rgb);
       }
     }
   }
@@ -54,9 +31,9 @@ SDL_Surface* CreateFishIcon() {
   return icon;
 }
 
-void SetFishIcon(SDL_Window* window) {
+void SetWindowIcon(SDL_Window* window, std::span<const uint8_t> bitmap, TColor key) {
   if (!window) return;
-  if (SDL_Surface* icon = CreateFishIcon()) {
+  if (SDL_Surface* icon = CreateIcon(bitmap, key)) {
     SDL_SetWindowIcon(window, icon);
     SDL_FreeSurface(icon);
   }

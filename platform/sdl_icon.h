@@ -1,12 +1,17 @@
-// The window's icon: the player's fish as the game draws it, grown to stage 3 as on the
-// desktop entry's icon, on a square where the picture's key colour is see-through.
+// The window's icon: a picture of the game's own on a square, see-through where the
+// picture shows its key colour.
 #pragma once
 
 #include <SDL.h>
 
-// A square 32-bit picture with alpha, or none when the picture is not built in. The
-// caller frees it.
-SDL_Surface* CreateFishIcon();
+#include <cstdint>
+#include <span>
 
-// Title bars and task switchers show the fish; without it they show a generic icon.
-void SetFishIcon(SDL_Window* window);
+#include "platform/types.h"
+
+// A square 32-bit picture with alpha from a 24-bit bitmap file and its key colour, or none
+// when the bitmap cannot be read. The caller frees it.
+SDL_Surface* CreateIcon(std::span<const uint8_t> bitmap, TColor key);
+
+// Title bars and task switchers show the picture; without one they show a generic icon.
+void SetWindowIcon(SDL_Window* window, std::span<const uint8_t> bitmap, TColor key);

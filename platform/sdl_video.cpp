@@ -61,7 +61,7 @@ bool TSdlVideo::Open(int32_t width, int32_t height) {
   if (!FindDisplay()) return false;
   FWindow = SDL_CreateWindow("Marovane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                              SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALLOW_HIGHDPI);
-  SetFishIcon(FWindow);
+  SetWindowIcon(FWindow, FIconBitmap, FIconKey);
   if (!FWindow) {
     FError = std::string("no display: ") + SDL_GetError();
     return false;
@@ -128,6 +128,12 @@ void TSdlVideo::PrepareScaledTexture(int whole) {
       SDL_CreateTexture(FRenderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, FWidth * whole, FHeight * whole);
   if (FScaled) SDL_SetTextureScaleMode(FScaled, SDL_ScaleModeLinear);
   FScaleFactor = whole;
+}
+
+void TSdlVideo::SetIcon(std::span<const uint8_t> bitmap, TColor key) {
+  FIconBitmap = bitmap;
+  FIconKey = key;
+  SetWindowIcon(FWindow, FIconBitmap, FIconKey);
 }
 
 void TSdlVideo::SetCursorVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }

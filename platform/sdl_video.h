@@ -5,7 +5,10 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <span>
 #include <string>
+
+#include "platform/types.h"
 
 class TDirectDrawSurface;
 
@@ -20,6 +23,8 @@ class TSdlVideo {
   // Shows the back surface, waiting for the vertical blank.
   void Present(const TDirectDrawSurface& back);
   void SetCursorVisible(bool visible);
+  // The icon of the window, now and whenever it opens.
+  void SetIcon(std::span<const uint8_t> bitmap, TColor key);
   // Alt+Enter: from full screen to a window and back.
   void ToggleFullScreen();
 
@@ -42,4 +47,6 @@ class TSdlVideo {
   int32_t FWidth = 800, FHeight = 600;
   bool FFocused = false;
   std::string FError;
+  std::span<const uint8_t> FIconBitmap;
+  TColor FIconKey = clBlack;
 };

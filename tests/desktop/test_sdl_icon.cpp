@@ -5,7 +5,9 @@
 
 #include <cstdint>
 
-#include "assets/embedded.h"
+#include "assets/settings.h"
+#include "platform/dxdraw.h"
+#include "platform/embedded.h"
 #include "platform/sdl_icon.h"
 
 namespace {
@@ -20,7 +22,11 @@ TEST(WindowIcon, IsTheFishWithItsKeyColourSeeThrough) {
   ASSERT_NE(loaded, nullptr) << SDL_GetError();
   SDL_Surface* fish = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
   SDL_FreeSurface(loaded);
-  SDL_Surface* icon = CreateFishIcon();
+  // The icon the display settings give the window.
+  TDXDraw draw;
+  ApplyDisplaySettings(draw);
+  ASSERT_EQ(draw.Display.IconBitmap.data(), file.data());
+  SDL_Surface* icon = CreateIcon(draw.Display.IconBitmap, draw.Display.IconKey);
   ASSERT_NE(icon, nullptr);
 
   ASSERT_EQ(icon->format->format, SDL_PIXELFORMAT_ARGB8888);
