@@ -1,21 +1,15 @@
-// Any bytes at all as the high-score file: the loader takes what it can, the title screen
-// shows it, and a save and a load give back the same ten entries.
+// Any bytes at all as the high-score file: the loader takes what it can, and a save and a
+// load give back the same ten entries. The table alone, with no form or game around it.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <memory>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
 #include "highscores/high_score_table.h"
-#include "shell/form.h"
-#include "shell/game_state.h"
-#include "tools/replay/replay_game.h"
 
 namespace {
-
-TReplayGame* Game = nullptr;
 
 void WriteFile(const uint8_t* data, size_t size) {
   FILE* file = std::fopen(HighScoreFileName, "wb");
@@ -24,9 +18,9 @@ void WriteFile(const uint8_t* data, size_t size) {
   std::fclose(file);
 }
 
-std::vector<THighScoreBytes> ShownEntries(const TForm1& form) {
+std::vector<THighScoreBytes> ShownEntries(const THighScores& table) {
   std::vector<THighScoreBytes> entries;
-  for (int32_t k = 1; k <= HighScoreShown; ++k) entries.push_back(EncodeHighScoreRecord(form.HighScores[size_t(k)]));
+  for (size_t k = 1; k <= size_t(HighScoreShown); ++k) entries.push_back(EncodeHighScoreRecord(table[k]));
   return entries;
 }
 
@@ -34,32 +28,28 @@ std::vector<THighScoreBytes> ShownEntries(const TForm1& form) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   MoveIntoAScratchFolder();
-  Game = new TReplayGame(1);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  TForm1& form = Game->Form();
   WriteFile(data, size);
-  form.LoadHighScores();
+  THighScores table;
+  if (LoadHighScoreFile(HighScoreFileName, table) != THighScoreLoad::Loaded) Broken({"a plain file did not load"});
 
   std::vector<std::string> why;
-  for (int32_t k = 1; k <= HighScoreEntries; ++k) {
-    const THighScoreRecord& entry = form.HighScores[size_t(k)];
-    if (entry.NameLength > 20 || entry.NameText().size() > 20) {
-      why.push_back("entry " + std::to_string(k) + " holds a name of " + std::to_string(entry.NameText().size()) +
+  for (size_t k = 1; k <= size_t(HighScoreEntries); ++k) {
+    if (table[k].NameLength > 20 || table[k].NameText().size() > 20) {
+      why.push_back("entry " + std::to_string(k) + " holds a name of " + std::to_string(table[k].NameText().size()) +
                     " characters");
     }
   }
   if (!why.empty()) Broken(why);
 
-  // The table as the title screen shows it, whatever its names hold.
-  TitleShowing = 1;
-  Game->Frame();
-
-  const std::vector<THighScoreBytes> loaded = ShownEntries(form);
-  form.SaveHighScores();
-  form.LoadHighScores();
-  if (ShownEntries(form) != loaded) Broken({"a saved table reads back differently"});
+  const std::vector<THighScoreBytes> loaded = ShownEntries(table);
+  if (!SaveHighScoreFile(table, HighScoreFileName)) Broken({"the save failed"});
+  THighScores reloaded;
+  if (LoadHighScoreFile(HighScoreFileName, reloaded) != THighScoreLoad::Loaded || ShownEntries(reloaded) != loaded) {
+    Broken({"a saved table reads back differently"});
+  }
   return 0;
 }

@@ -21,15 +21,10 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/application.h"
-#include "shell/form.h"
-#include "shell/game_state.h"
-
 namespace {
 
 constexpr size_t MaxNameLength = sizeof(THighScoreRecord::Name);
 constexpr size_t MaxFileBytes = size_t(HighScoreEntries) * HighScoreRecordSize;
-const char* const FileAccessError = "File access error";
 
 struct TDefaultEntry {
   const char* Name;
@@ -37,10 +32,6 @@ struct TDefaultEntry {
 };
 constexpr TDefaultEntry TopDefault{"ODRAN VELKIST", 30000};
 constexpr TDefaultEntry OtherDefault{"EMPTY", 1000};
-
-void ShowFileAccessError() {
-  if (Application) Application->MessageBox(FileAccessError);
-}
 
 // A descriptor that closes itself on every way out.
 class TFileDescriptor {
@@ -88,6 +79,12 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
     done += size_t(put);
   }
   return true;
+}
+
+// A first run: an empty file, which the first save fills.
+THighScoreLoad CreateEmptyFile(const std::string& path) {
+  TFileDescriptor created(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  return created.Open() && created.Close() ? THighScoreLoad::Created : THighScoreLoad::NotCreated;
 }
 
 // The permissions a new high-score file gets: those of the file it replaces, or what
@@ -140,32 +137,29 @@ THighScoreRecord DecodeHighScoreRecord(const THighScoreBytes& bytes) {
   return record;
 }
 
-void TForm1::LoadHighScores() {
-  HighScores[1].SetName(TopDefault.Name);
-  HighScores[1].Score = TopDefault.Score;
-  for (int32_t k = 2; k <= HighScoreShown; ++k) {
-    HighScores[size_t(k)].SetName(OtherDefault.Name);
-    HighScores[size_t(k)].Score = OtherDefault.Score;
+void SetDefaultHighScores(THighScores& table) {
+  table[1].SetName(TopDefault.Name);
+  table[1].Score = TopDefault.Score;
+  for (size_t k = 2; k <= size_t(HighScoreShown); ++k) {
+    table[k].SetName(OtherDefault.Name);
+    table[k].Score = OtherDefault.Score;
   }
+}
+
+THighScoreLoad LoadHighScoreFile(const std::string& path, THighScores& table) {
+  SetDefaultHighScores(table);
 
   // Without blocking, so that a pipe put where the file should be cannot hang the game.
-  TFileDescriptor file(::open(HighScoreFileName, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  TFileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (!file.Open()) {
-    if (errno != ENOENT) {
-      ShowFileAccessError();
-      return;
-    }
-    // A first run: an empty file, which the first save fills.
-    TFileDescriptor created(::open(HighScoreFileName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (!created.Open() || !created.Close()) ShowFileAccessError();
-    return;
+    if (errno == ENOENT) return CreateEmptyFile(path);
+    return THighScoreLoad::Unreadable;
   }
 
   struct stat info {};
   std::vector<uint8_t> bytes;
   if (::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode) || !ReadUpTo(file.Get(), MaxFileBytes, bytes)) {
-    ShowFileAccessError();
-    return;
+    return THighScoreLoad::Unreadable;
   }
   file.Close();
 
@@ -174,54 +168,49 @@ void TForm1::LoadHighScores() {
   for (size_t k = 1; k <= records; ++k) {
     THighScoreBytes record;
     std::memcpy(record.data(), &bytes[(k - 1) * HighScoreRecordSize], HighScoreRecordSize);
-    HighScores[k] = DecodeHighScoreRecord(record);
+    table[k] = DecodeHighScoreRecord(record);
   }
+  return THighScoreLoad::Loaded;
 }
 
-void TForm1::SaveHighScores() {
+bool SaveHighScoreFile(const THighScores& table, const std::string& path) {
   // A file the player has made read-only keeps its scores, as it always did.
   struct stat old {};
-  const bool oldExists = ::stat(HighScoreFileName, &old) == 0;
-  if (oldExists && S_ISREG(old.st_mode) && ::faccessat(AT_FDCWD, HighScoreFileName, W_OK, AT_EACCESS) != 0) {
-    ShowFileAccessError();
-    return;
-  }
+  const bool oldExists = ::stat(path.c_str(), &old) == 0;
+  if (oldExists && S_ISREG(old.st_mode) && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return false;
 
   std::vector<uint8_t> bytes;
   bytes.reserve(size_t(HighScoreShown) * HighScoreRecordSize);
   for (size_t k = 1; k <= size_t(HighScoreShown); ++k) {
-    const THighScoreBytes record = EncodeHighScoreRecord(HighScores[k]);
+    const THighScoreBytes record = EncodeHighScoreRecord(table[k]);
     bytes.insert(bytes.end(), record.begin(), record.end());
   }
 
-  std::string temporaryName = std::string(HighScoreFileName) + ".XXXXXX";
+  std::string temporaryName = path + ".XXXXXX";
   TFileDescriptor temporary(::mkstemp(temporaryName.data()));
-  if (!temporary.Open()) {
-    ShowFileAccessError();
-    return;
-  }
+  if (!temporary.Open()) return false;
   const bool written =
       ::fchmod(temporary.Get(), NewFileMode(oldExists && S_ISREG(old.st_mode) ? &old : nullptr)) == 0 &&
       WriteAll(temporary.Get(), bytes.data(), bytes.size()) && ::fsync(temporary.Get()) == 0 && temporary.Close();
-  if (!written || std::rename(temporaryName.c_str(), HighScoreFileName) != 0) {
+  if (!written || std::rename(temporaryName.c_str(), path.c_str()) != 0) {
     temporary.Close();
     ::unlink(temporaryName.c_str());
-    ShowFileAccessError();
-    return;
+    return false;
   }
   FlushCurrentFolder();
+  return true;
 }
 
-void TForm1::InsertHighScore() {
-  const int32_t newScore = int32_t(Score);
-  const std::string newName = PlayerName.substr(0, MaxNameLength);
+THighScores WithHighScoreInserted(THighScores table, std::string_view name, int32_t score) {
+  const std::string newName(name.substr(0, MaxNameLength));
   // The walk goes all the way to place 1, so a score above entry 1's becomes the new
   // entry 1: the table is a plain ranking. Equal scores stay above the new one.
   for (int32_t place = HighScoreShown; place >= 1; --place) {
-    THighScoreRecord& entry = HighScores[size_t(place)];
-    if (entry.Score >= newScore) continue;
-    if (place < HighScoreShown) HighScores[size_t(place + 1)] = entry;
-    entry.Score = newScore;
+    THighScoreRecord& entry = table[size_t(place)];
+    if (entry.Score >= score) continue;
+    if (place < HighScoreShown) table[size_t(place + 1)] = entry;
+    entry.Score = score;
     entry.SetName(newName);
   }
+  return table;
 }
