@@ -1,11 +1,14 @@
 // The high-score table and its file. The file is a headerless run of 28-byte records;
 // the game writes ten and reads up to twenty.
 //
-// Three things differ from a plain typed-file reading and writing, all on purpose:
+// Four things differ from a plain typed-file reading and writing, all on purpose:
 // - a save never truncates the old file in place: the records go to a temporary file in
 //   the same folder, which is flushed to the disk and then renamed over the old one, so a
 //   save that fails half-way leaves the previous table whole;
 // - a load only needs to read the file, so a read-only file still gives its scores;
+// - a load ranks entries 1 to 10, since the insertion only works on a ranking: a
+//   hand-edited file in another order would otherwise get the new name twice and lose a
+//   better score, and a short file would leave a default row below the file's own;
 // - nothing a damaged or hand-made file holds can reach beyond the table: records past
 //   the twentieth are not read, a name cannot be longer than twenty characters, and a
 //   trailing piece shorter than a record is ignored.
@@ -170,6 +173,9 @@ THighScoreLoad LoadHighScoreFile(const std::string& path, THighScores& table) {
     std::memcpy(record.data(), &bytes[(k - 1) * HighScoreRecordSize], HighScoreRecordSize);
     table[k] = DecodeHighScoreRecord(record);
   }
+  // Stable, so that a table the game wrote, equal scores and all, reads back unchanged.
+  std::stable_sort(table.begin() + 1, table.begin() + 1 + HighScoreShown,
+                   [](const THighScoreRecord& a, const THighScoreRecord& b) { return a.Score > b.Score; });
   return THighScoreLoad::Loaded;
 }
 

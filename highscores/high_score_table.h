@@ -60,7 +60,8 @@ enum class THighScoreLoad {
   Unreadable,  // something in the file's place could not be read: the defaults stand
 };
 
-// The defaults, then the file's whole records over entries 1 to 20.
+// The defaults, then the file's whole records over entries 1 to 20, then entries 1 to 10
+// ranked by score, highest first, equal scores in the file's order.
 THighScoreLoad LoadHighScoreFile(const std::string& path, THighScores& table);
 
 // Entries 1 to 10 as ten records in place of the file. False, with the file left as it
