@@ -1,11 +1,14 @@
 // The high-score table and its file. The file is a headerless run of 28-byte records;
 // the game writes ten and reads up to twenty.
 //
-// Four things differ from a plain typed-file reading and writing, all on purpose:
+// Several things differ from a plain typed-file reading and writing, all on purpose, so
+// that no file a player's disk can hold ever costs a record:
 // - a save never truncates the old file in place: the records go to a temporary file in
 //   the same folder, which is flushed to the disk and then renamed over the old one, so a
 //   save that fails half-way leaves the previous table whole;
 // - a load only needs to read the file, so a read-only file still gives its scores;
+// - a load that meets something it cannot read (a file it may not read, a pipe, a folder)
+//   keeps the defaults but marks the table, and no save replaces that thing with them;
 // - a load ranks entries 1 to 10, since the insertion only works on a ranking: a
 //   hand-edited file in another order would otherwise get the new name twice and lose a
 //   better score, and a short file would leave a default row below the file's own;
@@ -151,17 +154,20 @@ void SetDefaultHighScores(THighScores& table) {
 
 THighScoreLoad LoadHighScoreFile(const std::string& path, THighScores& table) {
   SetDefaultHighScores(table);
+  table.FileUnread = false;
 
   // Without blocking, so that a pipe put where the file should be cannot hang the game.
   TFileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (!file.Open()) {
     if (errno == ENOENT) return CreateEmptyFile(path);
+    table.FileUnread = true;
     return THighScoreLoad::Unreadable;
   }
 
   struct stat info {};
   std::vector<uint8_t> bytes;
   if (::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode) || !ReadUpTo(file.Get(), MaxFileBytes, bytes)) {
+    table.FileUnread = true;
     return THighScoreLoad::Unreadable;
   }
   file.Close();
@@ -180,10 +186,15 @@ THighScoreLoad LoadHighScoreFile(const std::string& path, THighScores& table) {
 }
 
 bool SaveHighScoreFile(const THighScores& table, const std::string& path) {
-  // A file the player has made read-only keeps its scores, as it always did.
+  if (table.FileUnread) return false;
   struct stat old {};
   const bool oldExists = ::stat(path.c_str(), &old) == 0;
-  if (oldExists && S_ISREG(old.st_mode) && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return false;
+  if (!oldExists && errno != ENOENT) return false;
+  // Only a plain file is ours to replace; a file the player has made read-only keeps its
+  // scores, as it always did.
+  if (oldExists && (!S_ISREG(old.st_mode) || ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)) {
+    return false;
+  }
 
   std::vector<uint8_t> bytes;
   bytes.reserve(size_t(HighScoreShown) * HighScoreRecordSize);
@@ -195,9 +206,9 @@ bool SaveHighScoreFile(const THighScores& table, const std::string& path) {
   std::string temporaryName = path + ".XXXXXX";
   TFileDescriptor temporary(::mkstemp(temporaryName.data()));
   if (!temporary.Open()) return false;
-  const bool written =
-      ::fchmod(temporary.Get(), NewFileMode(oldExists && S_ISREG(old.st_mode) ? &old : nullptr)) == 0 &&
-      WriteAll(temporary.Get(), bytes.data(), bytes.size()) && ::fsync(temporary.Get()) == 0 && temporary.Close();
+  const bool written = ::fchmod(temporary.Get(), NewFileMode(oldExists ? &old : nullptr)) == 0 &&
+                       WriteAll(temporary.Get(), bytes.data(), bytes.size()) && ::fsync(temporary.Get()) == 0 &&
+                       temporary.Close();
   if (!written || std::rename(temporaryName.c_str(), path.c_str()) != 0) {
     temporary.Close();
     ::unlink(temporaryName.c_str());

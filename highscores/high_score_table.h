@@ -29,9 +29,14 @@ constexpr int32_t HighScoreEntries = 20;  // numbered 1 to 20; 1 to 10 are the t
 constexpr int32_t HighScoreShown = 10;
 inline const char* const HighScoreFileName = "MV_Highscore.mv";
 
-// Entries 1 to 20 by number (entry 0 is never used).
+// Entries 1 to 20 by number (entry 0 is never used), and whether the file may be replaced
+// by them.
 struct THighScores {
   std::array<THighScoreRecord, HighScoreEntries + 1> Entries{};
+  // Set by a load that found something in the file's place and could not read it: the
+  // table then holds the defaults, not what the player has earned, and a save must not
+  // put them over it. The next load decides afresh.
+  bool FileUnread = false;
 
   THighScoreRecord& operator[](size_t k) { return Entries[k]; }
   const THighScoreRecord& operator[](size_t k) const { return Entries[k]; }
@@ -57,7 +62,8 @@ enum class THighScoreLoad {
   Loaded,      // the file's records are in the table
   Created,     // there was no file: an empty one has been made and the defaults stand
   NotCreated,  // there was no file and none could be made: the defaults stand
-  Unreadable,  // something in the file's place could not be read: the defaults stand
+  Unreadable,  // something in the file's place could not be read: the defaults stand,
+               // and the table is marked so that no save replaces what was not read
 };
 
 // The defaults, then the file's whole records over entries 1 to 20, then entries 1 to 10
@@ -65,7 +71,8 @@ enum class THighScoreLoad {
 THighScoreLoad LoadHighScoreFile(const std::string& path, THighScores& table);
 
 // Entries 1 to 10 as ten records in place of the file. False, with the file left as it
-// was, when the file is read-only or the writing failed.
+// was, when the table was not read from it, the file is read-only or not a plain file, or
+// the writing failed.
 bool SaveHighScoreFile(const THighScores& table, const std::string& path);
 
 // The table with `score` placed under `name` (cut to twenty characters): it moves up past

@@ -268,6 +268,15 @@ TEST(HighScoreModule, OneNewScoreLosesNoRecordWhateverFileItMeets) {
          OnlyTheFileStandsInTheWay(FileName);
        },
        true, THighScoreLoad::Loaded, withNew(Ranking), false},
+      {"a write-only file",
+       [] {
+         WriteFileBytes(FileName, FileOf(Ranking));
+         fs::permissions(FileName, fs::perms(0200));
+         OnlyTheFileStandsInTheWay(FileName);
+       },
+       true, THighScoreLoad::Unreadable, defaultsWithNew, false},
+      {"a pipe", [] { ASSERT_EQ(::mkfifo(FileName.c_str(), 0666), 0); }, false, THighScoreLoad::Unreadable,
+       defaultsWithNew, false},
       {"a folder",
        [] {
          fs::create_directory(FileName);
@@ -421,6 +430,32 @@ TEST_F(HighScoreFileInTheGame, AShortFileOffersTheEntryToAScoreAboveItsZeros) {
                                              {"G", 0},
                                              {"H", 0}}));
   EXPECT_TRUE(Game->Host().Warnings.empty());
+}
+
+TEST_F(HighScoreFileInTheGame, AFileThePlayerMayNotReadIsNeverReplaced) {
+  WriteFileBytes(FileName, FileOf(Ranking));
+  fs::permissions(FileName, fs::perms(0200));
+  OnlyTheFileStandsInTheWay(FileName);
+  {
+    TWithoutRootRights rights;
+    ASSERT_TRUE(rights.Effective());
+    BuildGame();
+    EXPECT_EQ(Game->Host().Warnings, std::vector<std::string>{"File access error"});
+    ReachTextPhase(5000);
+    ASSERT_EQ(NameEntryState, 1);
+    Game->Tap(VK_RETURN);
+    Game->Frame();
+  }
+  EXPECT_EQ(NameEntryState, 3);
+  EXPECT_EQ(Game->Host().Warnings, (std::vector<std::string>{"File access error", "File access error"}));
+  EXPECT_EQ(Form().HighScores[2].Score, 5000);  // in memory until the next load
+  fs::permissions(FileName, fs::perms(0600));
+  EXPECT_EQ(PlaceAt(FileName).Bytes, FileOf(Ranking));
+
+  // Readable again, the next game shows what the file holds.
+  Game->Tap(VK_ESCAPE);
+  ASSERT_EQ(TitleShowing, 1);
+  EXPECT_EQ(Shown(Form().HighScores), Ranking);
 }
 
 }  // namespace
