@@ -5,7 +5,10 @@
 // that no file a player's disk can hold ever costs a record:
 // - a save never truncates the old file in place: the records go to a temporary file in
 //   the same folder, which is flushed to the disk and then renamed over the old one, so a
-//   save that fails half-way leaves the previous table whole;
+//   save that fails half-way leaves the previous table whole. The new file keeps the old
+//   one's permissions and, where the process may set them, its owner and group;
+// - a save through a symbolic link writes the file the link leads to, so that a table
+//   kept elsewhere and linked into the game's folder stays where it is;
 // - a load only needs to read the file, so a read-only file still gives its scores;
 // - a load that meets something it cannot read (a file it may not read, a pipe, a folder)
 //   keeps the defaults but marks the table, and no save replaces that thing with them;
@@ -25,12 +28,16 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 #include <vector>
 
 namespace {
 
 constexpr size_t MaxNameLength = sizeof(THighScoreRecord::Name);
 constexpr size_t MaxFileBytes = size_t(HighScoreEntries) * HighScoreRecordSize;
+// As many links as the system itself follows before it gives up on a loop.
+constexpr int32_t MaxLinksFollowed = 40;
 
 struct TDefaultEntry {
   const char* Name;
@@ -87,10 +94,44 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
   return true;
 }
 
-// A first run: an empty file, which the first save fills.
-THighScoreLoad CreateEmptyFile(const std::string& path) {
-  TFileDescriptor created(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-  return created.Open() && created.Close() ? THighScoreLoad::Created : THighScoreLoad::NotCreated;
+// A first run: an empty file, which the first save fills. Through a link that leads
+// nowhere yet, the file is made where the link points. Never truncates: if something
+// else came into the file's place since the load looked, it is left as it is.
+THighScoreLoad CreateEmptyFile(const std::string& path, THighScores& table) {
+  TFileDescriptor created(::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666));
+  if (!created.Open()) return THighScoreLoad::NotCreated;
+  struct stat info {};
+  if (::fstat(created.Get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size != 0) {
+    table.FileUnread = true;
+    return THighScoreLoad::Unreadable;
+  }
+  return created.Close() ? THighScoreLoad::Created : THighScoreLoad::NotCreated;
+}
+
+// The file that a save must replace: `path` itself, or the end of its chain of symbolic
+// links (which need not exist yet). Nothing for a loop of links or a path that cannot be
+// looked at.
+std::optional<std::filesystem::path> FinalTarget(const std::string& path) {
+  std::filesystem::path at = path;
+  for (int32_t followed = 0; followed <= MaxLinksFollowed; ++followed) {
+    struct stat info {};
+    if (::lstat(at.c_str(), &info) != 0) {
+      if (errno == ENOENT) return at;
+      return std::nullopt;
+    }
+    if (!S_ISLNK(info.st_mode)) return at;
+    std::error_code fault;
+    const std::filesystem::path leadsTo = std::filesystem::read_symlink(at, fault);
+    if (fault) return std::nullopt;
+    // A relative link is relative to the folder the link lies in; an absolute one
+    // replaces the whole path.
+    at = at.parent_path() / leadsTo;
+  }
+  return std::nullopt;
+}
+
+std::filesystem::path FolderOf(const std::filesystem::path& file) {
+  return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
 }
 
 // The permissions a new high-score file gets: those of the file it replaces, or what
@@ -102,11 +143,18 @@ mode_t NewFileMode(const struct stat* old) {
   return 0666 & ~mask;
 }
 
+// Best effort: root saving over a player's table must leave it the player's; anyone else
+// may at most keep the group, and a file that ends up theirs is still a good table.
+void KeepOwner(int fd, const struct stat& old) {
+  if (::fchown(fd, old.st_uid, old.st_gid) == 0) return;
+  [[maybe_unused]] const int ignored = ::fchown(fd, uid_t(-1), old.st_gid);
+}
+
 // Best effort: makes the rename itself durable. A folder that cannot be flushed still
 // holds the new file.
-void FlushCurrentFolder() {
-  TFileDescriptor folder(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folder.Open()) ::fsync(folder.Get());
+void FlushFolder(const std::filesystem::path& folder) {
+  TFileDescriptor handle(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (handle.Open()) ::fsync(handle.Get());
 }
 
 }  // namespace
@@ -159,7 +207,7 @@ THighScoreLoad LoadHighScoreFile(const std::string& path, THighScores& table) {
   // Without blocking, so that a pipe put where the file should be cannot hang the game.
   TFileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (!file.Open()) {
-    if (errno == ENOENT) return CreateEmptyFile(path);
+    if (errno == ENOENT) return CreateEmptyFile(path, table);
     table.FileUnread = true;
     return THighScoreLoad::Unreadable;
   }
@@ -187,12 +235,15 @@ THighScoreLoad LoadHighScoreFile(const std::string& path, THighScores& table) {
 
 bool SaveHighScoreFile(const THighScores& table, const std::string& path) {
   if (table.FileUnread) return false;
+  const std::optional<std::filesystem::path> target = FinalTarget(path);
+  if (!target) return false;
+
   struct stat old {};
-  const bool oldExists = ::stat(path.c_str(), &old) == 0;
+  const bool oldExists = ::lstat(target->c_str(), &old) == 0;
   if (!oldExists && errno != ENOENT) return false;
   // Only a plain file is ours to replace; a file the player has made read-only keeps its
   // scores, as it always did.
-  if (oldExists && (!S_ISREG(old.st_mode) || ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)) {
+  if (oldExists && (!S_ISREG(old.st_mode) || ::faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0)) {
     return false;
   }
 
@@ -203,18 +254,20 @@ bool SaveHighScoreFile(const THighScores& table, const std::string& path) {
     bytes.insert(bytes.end(), record.begin(), record.end());
   }
 
-  std::string temporaryName = path + ".XXXXXX";
-  TFileDescriptor temporary(::mkstemp(temporaryName.data()));
+  std::string temporaryName = target->string() + ".XXXXXX";
+  TFileDescriptor temporary(::mkostemp(temporaryName.data(), O_CLOEXEC));
   if (!temporary.Open()) return false;
+  // The owner first: changing it may clear the set-id bits that the mode then restores.
+  if (oldExists) KeepOwner(temporary.Get(), old);
   const bool written = ::fchmod(temporary.Get(), NewFileMode(oldExists ? &old : nullptr)) == 0 &&
                        WriteAll(temporary.Get(), bytes.data(), bytes.size()) && ::fsync(temporary.Get()) == 0 &&
                        temporary.Close();
-  if (!written || std::rename(temporaryName.c_str(), path.c_str()) != 0) {
+  if (!written || std::rename(temporaryName.c_str(), target->c_str()) != 0) {
     temporary.Close();
     ::unlink(temporaryName.c_str());
     return false;
   }
-  FlushCurrentFolder();
+  FlushFolder(FolderOf(*target));
   return true;
 }
 

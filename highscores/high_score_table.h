@@ -70,9 +70,9 @@ enum class THighScoreLoad {
 // ranked by score, highest first, equal scores in the file's order.
 THighScoreLoad LoadHighScoreFile(const std::string& path, THighScores& table);
 
-// Entries 1 to 10 as ten records in place of the file. False, with the file left as it
-// was, when the table was not read from it, the file is read-only or not a plain file, or
-// the writing failed.
+// Entries 1 to 10 as ten records in place of the file, or in place of the file a
+// symbolic link leads to. False, with the file left as it was, when the table was not
+// read from it, the file is read-only or not a plain file, or the writing failed.
 bool SaveHighScoreFile(const THighScores& table, const std::string& path);
 
 // The table with `score` placed under `name` (cut to twenty characters): it moves up past

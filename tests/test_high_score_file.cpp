@@ -24,6 +24,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string FileName = HighScoreFileName;
+// Where a table kept elsewhere lies, relative to the game's folder.
+const std::string Elsewhere = "elsewhere/table.mv";
 constexpr uid_t Nobody = 65534;
 
 struct TEntry {
@@ -120,7 +122,7 @@ TPlace PlaceAt(const std::string& name) {
 std::set<std::string> EveryName() {
   std::set<std::string> names;
   for (const auto& entry : fs::recursive_directory_iterator("."))
-    names.insert(fs::relative(entry.path(), ".").string());
+    names.insert(entry.path().lexically_relative(".").string());
   return names;
 }
 
@@ -283,6 +285,20 @@ TEST(HighScoreModule, OneNewScoreLosesNoRecordWhateverFileItMeets) {
          WriteFileBytes(FileName + "/keep", {1, 2, 3});
        },
        false, THighScoreLoad::Unreadable, defaultsWithNew, false},
+      {"a link to a file in another folder",
+       [] {
+         fs::create_directory("elsewhere");
+         WriteFileBytes(Elsewhere, FileOf(Ranking));
+         fs::permissions(Elsewhere, fs::perms(0640));
+         fs::create_symlink(Elsewhere, FileName);
+       },
+       false, THighScoreLoad::Loaded, withNew(Ranking), true, Elsewhere, fs::perms(0640)},
+      {"a link that leads nowhere yet",
+       [] {
+         fs::create_directory("elsewhere");
+         fs::create_symlink(fs::absolute(Elsewhere), FileName);
+       },
+       false, THighScoreLoad::Created, defaultsWithNew, true, Elsewhere},
   };
   for (const TStartingFile& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -355,6 +371,23 @@ TEST(HighScoreModule, AFileTheGameWroteReadsBackAndSavesByteForByte) {
   EXPECT_EQ(Shown(loaded), expected);
   ASSERT_TRUE(SaveHighScoreFile(loaded, FileName));
   EXPECT_EQ(ReadFileBytes(FileName), written);
+}
+
+TEST(HighScoreModule, RootSavingOverAPlayersTableLeavesItThePlayers) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file away";
+  TScratchFolder folder;
+  WriteFileBytes(FileName, FileOf(Ranking));
+  fs::permissions(FileName, fs::perms(0640));
+  ASSERT_EQ(::chown(FileName.c_str(), Nobody, Nobody), 0);
+  THighScores table;
+  ASSERT_EQ(LoadHighScoreFile(FileName, table), THighScoreLoad::Loaded);
+  ASSERT_TRUE(SaveHighScoreFile(WithHighScoreInserted(table, NewEntry.Name, NewEntry.Score), FileName));
+  struct stat info {};
+  ASSERT_EQ(::stat(FileName.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, Nobody);
+  EXPECT_EQ(info.st_gid, Nobody);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(ReadFileBytes(FileName)[1], 'N');
 }
 
 struct TLoadCase {
