@@ -1,10 +1,14 @@
 // The high-score table: ten entries shown and saved, with room for twenty, kept in a small
-// file of fixed 28-byte records in the current folder.
+// file of fixed 28-byte records. Everything here works on the table and the file's name it
+// is given; the form that owns the table and the box that tells the player about a file
+// that cannot be used are the shell's.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // One entry, exactly as it lies in the file: a length byte, twenty name characters,
 // three bytes of padding and a little-endian 32-bit signed score.
@@ -25,7 +29,22 @@ constexpr int32_t HighScoreEntries = 20;  // numbered 1 to 20; 1 to 10 are the t
 constexpr int32_t HighScoreShown = 10;
 inline const char* const HighScoreFileName = "MV_Highscore.mv";
 
-using THighScores = std::array<THighScoreRecord, HighScoreEntries + 1>;  // index 0 unused
+// Entries 1 to 20 by number (entry 0 is never used), and whether the file may be replaced
+// by them.
+struct THighScores {
+  std::array<THighScoreRecord, HighScoreEntries + 1> Entries{};
+  // Set by a load that found something in the file's place and could not read it: the
+  // table then holds the defaults, not what the player has earned, and a save must not
+  // put them over it. The next load decides afresh.
+  bool FileUnread = false;
+
+  THighScoreRecord& operator[](size_t k) { return Entries[k]; }
+  const THighScoreRecord& operator[](size_t k) const { return Entries[k]; }
+  auto begin() { return Entries.begin(); }
+  auto end() { return Entries.end(); }
+  auto begin() const { return Entries.begin(); }
+  auto end() const { return Entries.end(); }
+};
 
 // A record as its 28 bytes lie in the file: little-endian, whatever the machine.
 using THighScoreBytes = std::array<uint8_t, HighScoreRecordSize>;
@@ -34,3 +53,29 @@ using THighScoreBytes = std::array<uint8_t, HighScoreRecordSize>;
 THighScoreBytes EncodeHighScoreRecord(const THighScoreRecord& record);
 // A hand-made or damaged record cannot claim more than twenty characters.
 THighScoreRecord DecodeHighScoreRecord(const THighScoreBytes& bytes);
+
+// "ODRAN VELKIST" with 30000 in entry 1, "EMPTY" with 1000 in entries 2 to 10; entries 11
+// to 20 are left as they are.
+void SetDefaultHighScores(THighScores& table);
+
+enum class THighScoreLoad {
+  Loaded,      // the file's records are in the table
+  Created,     // there was no file: an empty one has been made and the defaults stand
+  NotCreated,  // there was no file and none could be made: the defaults stand
+  Unreadable,  // something in the file's place could not be read: the defaults stand,
+               // and the table is marked so that no save replaces what was not read
+};
+
+// The defaults, then the file's whole records over entries 1 to 20, then entries 1 to 10
+// ranked by score, highest first, equal scores in the file's order.
+THighScoreLoad LoadHighScoreFile(const std::string& path, THighScores& table);
+
+// Entries 1 to 10 as ten records in place of the file, or in place of the file a
+// symbolic link leads to. False, with the file left as it was, when the table was not
+// read from it, the file is read-only or not a plain file, or the writing failed.
+bool SaveHighScoreFile(const THighScores& table, const std::string& path);
+
+// The table with `score` placed under `name` (cut to twenty characters): it moves up past
+// every lower entry, stays below equal ones, and the lowest of the eleven drops out. A
+// score that beats no entry changes nothing.
+THighScores WithHighScoreInserted(THighScores table, std::string_view name, int32_t score);

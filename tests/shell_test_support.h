@@ -235,14 +235,14 @@ class ShellGameTest : public ::testing::Test {
     return count;
   }
 
-  // A high-score file whose entries fall from 60000 in steps of 1000, with entry 10 at
-  // `tenth`.
+  // A high-score file whose entries fall in steps of 1000 down to entry 10 at `tenth`: a
+  // ranking, as the game keeps it.
   static void WriteTableWithTenth(int32_t tenth) {
     std::vector<uint8_t> bytes;
     for (int32_t k = 1; k <= 10; ++k) {
       THighScoreRecord record;
       record.SetName("ENTRY" + std::to_string(k));
-      record.Score = k == 10 ? tenth : 61000 - 1000 * k;
+      record.Score = tenth + 1000 * (10 - k);
       const THighScoreBytes encoded = EncodeHighScoreRecord(record);
       bytes.insert(bytes.end(), encoded.begin(), encoded.end());
     }

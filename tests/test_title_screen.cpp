@@ -86,7 +86,8 @@ TEST_F(TitleScreen, TheTitleSoundKeepsQuietWhileTheGameOverMusicCounts) {
 }
 
 TEST_F(TitleScreen, ShowsTheTableTheFileHolds) {
-  // Entry 1 with an empty name and a negative score, entry 2 with a full twenty.
+  // Record 1 with an empty name and a negative score, record 2 with a full twenty. Ranked,
+  // the negative one goes below the eight defaults, to the bottom row.
   std::vector<uint8_t> bytes(56, 0);
   bytes[0] = 0;
   for (size_t i = 24; i < 28; ++i) bytes[i] = 0xFF;  // -1
@@ -98,12 +99,12 @@ TEST_F(TitleScreen, ShowsTheTableTheFileHolds) {
   BuildGame();
   Game->Frame();
 
-  EXPECT_EQ(TextCoreShown(Screen(), "-1", 12, 500, 350, clAqua), 1.0);
-  EXPECT_EQ(TextCoreShown(Screen(), "ACE_________________", 12, 250, 370, clAqua), 1.0);
-  EXPECT_EQ(TextCoreShown(Screen(), "12345", 12, 500, 370, clAqua), 1.0);
-  EXPECT_EQ(TextCoreShown(Screen(), "EMPTY", 12, 250, 390, clAqua), 1.0);
+  EXPECT_EQ(TextCoreShown(Screen(), "ACE_________________", 12, 250, 350, clAqua), 1.0);
+  EXPECT_EQ(TextCoreShown(Screen(), "12345", 12, 500, 350, clAqua), 1.0);
+  EXPECT_EQ(TextCoreShown(Screen(), "EMPTY", 12, 250, 370, clAqua), 1.0);
+  EXPECT_EQ(TextCoreShown(Screen(), "-1", 12, 500, 530, clAqua), 1.0);
   const uint32_t water = Screen().ColorMatch(clBlue);
-  for (int32_t y = 350; y < 370; ++y) {
+  for (int32_t y = 530; y < 550; ++y) {
     for (int32_t x = 250; x < 450; ++x) ASSERT_EQ(Screen().Pixel(x, y), water) << x << "," << y;
   }
 }

@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <istream>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -48,8 +53,8 @@ TEST(ReplayScript, ReadsEveryCommandInTheOrderItApplies) {
     bool Held;
   };
   const std::vector<TWant> want = {
-      {C::Button, 2, 32, 0, true},   {C::KeyDown, 3, 'Z', 0, false}, {C::KeyUp, 4, 'Z', 0, false},
-      {C::KeyDown, 4, VK_LEFT, 0, false}, {C::Axis, 4, 1, -750, false}, {C::KeyUp, 9, VK_LEFT, 0, false},
+      {C::Button, 2, 32, 0, true},        {C::KeyDown, 3, 'Z', 0, false}, {C::KeyUp, 4, 'Z', 0, false},
+      {C::KeyDown, 4, VK_LEFT, 0, false}, {C::Axis, 4, 1, -750, false},   {C::KeyUp, 9, VK_LEFT, 0, false},
       {C::Lag, 9, 0, 3, false},
   };
   ASSERT_EQ(script->Commands.size(), want.size());
@@ -126,14 +131,14 @@ TEST_P(ReplayKeyName, GivesItsVirtualKeyCode) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, ReplayKeyName,
-    ::testing::Values(TKeyName{"Z", 90}, TKeyName{"x", 88}, TKeyName{"P", 80}, TKeyName{"A", 65}, TKeyName{"0", 48},
-                      TKeyName{"9", 57}, TKeyName{"SPACE", 32}, TKeyName{"ENTER", 13}, TKeyName{"ESCAPE", 27},
-                      TKeyName{"BACKSPACE", 8}, TKeyName{"LEFT", 37}, TKeyName{"RIGHT", 39}, TKeyName{"UP", 38},
-                      TKeyName{"DOWN", 40}, TKeyName{"F2", 113}, TKeyName{"100", 100}, TKeyName{"08", 8},
-                      TKeyName{"65535", 65535}, TKeyName{"65536", -1}, TKeyName{"F3", -1}, TKeyName{"-5", -1},
-                      TKeyName{"ZZ", -1}));
+INSTANTIATE_TEST_SUITE_P(Names, ReplayKeyName,
+                         ::testing::Values(TKeyName{"Z", 90}, TKeyName{"x", 88}, TKeyName{"P", 80}, TKeyName{"A", 65},
+                                           TKeyName{"0", 48}, TKeyName{"9", 57}, TKeyName{"SPACE", 32},
+                                           TKeyName{"ENTER", 13}, TKeyName{"ESCAPE", 27}, TKeyName{"BACKSPACE", 8},
+                                           TKeyName{"LEFT", 37}, TKeyName{"RIGHT", 39}, TKeyName{"UP", 38},
+                                           TKeyName{"DOWN", 40}, TKeyName{"F2", 113}, TKeyName{"100", 100},
+                                           TKeyName{"08", 8}, TKeyName{"65535", 65535}, TKeyName{"65536", -1},
+                                           TKeyName{"F3", -1}, TKeyName{"-5", -1}, TKeyName{"ZZ", -1}));
 
 TEST(RandomDraws, AreUnsigned32BitNumbersSeparatedByWhiteSpace) {
   std::string error;
@@ -154,6 +159,149 @@ TEST(FrameList, TakesSingleFramesAndRanges) {
   EXPECT_FALSE(ParseFrameList("12-10"));
   EXPECT_FALSE(ParseFrameList("3,,4"));
   EXPECT_FALSE(ParseFrameList("0"));
+}
+
+// ---------------------------------------------------------------------------------------
+// What the tool reads, and how it quotes what it reads back.
+
+struct TQuoted {
+  std::string Word;
+  std::string Shown;
+};
+
+class QuotedWordOfTheInput : public ::testing::TestWithParam<TQuoted> {};
+
+TEST_P(QuotedWordOfTheInput, IsShortAndPlain) { EXPECT_EQ(QuotedWord(GetParam().Word), GetParam().Shown); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, QuotedWordOfTheInput,
+    ::testing::Values(TQuoted{"SHIFT", "\"SHIFT\""}, TQuoted{"", "\"\""}, TQuoted{"\x1b[31mred", "\"\\x1B[31mred\""},
+                      TQuoted{"a\"b\\c", "\"a\\\"b\\\\c\""}, TQuoted{"\x7f\x80\xff\t", "\"\\x7F\\x80\\xFF\\x09\""},
+                      TQuoted{std::string(40, 'A'), "\"" + std::string(40, 'A') + "\""},
+                      TQuoted{std::string(41, 'A'), "\"" + std::string(40, 'A') + "\"..."},
+                      // Forty bytes of the word, however many they take once escaped.
+                      TQuoted{std::string(39, 'A') + "\x07" + "BBBB", "\"" + std::string(39, 'A') + "\\x07\"..."}));
+
+// Hands out lines of "y" for ever, counting what it gave.
+class TEndlessInput : public std::streambuf {
+ public:
+  std::streamsize Given = 0;
+
+ protected:
+  std::streamsize xsgetn(char* s, std::streamsize n) override {
+    std::memset(s, 'y', size_t(n));
+    for (std::streamsize i = (80 - Given % 80) % 80; i < n; i += 80) s[i] = '\n';
+    Given += n;
+    return n;
+  }
+  int_type underflow() override { return traits_type::eof(); }
+};
+
+TEST(ReplayText, IsReadWholeWithinItsLimits) {
+  struct TCase {
+    const char* Name;
+    std::string Text;
+    std::string Error;  // empty: read whole
+  };
+  const std::string longest(4096, 'x');
+  const TCase cases[] = {
+      {"a script", "frames 1\nat 1 press Z\n", ""},
+      {"lines of 4096 bytes", longest + "\n" + longest, ""},
+      {"a line of 4097 bytes", "frames 1\n\n" + longest + "x\n", "line 3 is longer than 4096 bytes"},
+      {"a last line of 4097 bytes, unended", "frames 1\n" + longest + "x", "line 2 is longer than 4096 bytes"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::istringstream in(c.Text);
+    std::string text, error;
+    EXPECT_EQ(ReadReplayText(in, text, error), c.Error.empty());
+    EXPECT_EQ(error, c.Error);
+    if (c.Error.empty()) {
+      EXPECT_EQ(text, c.Text);
+    }
+  }
+}
+
+TEST(ReplayText, WithoutEndIsRefusedOneBytePast64MiB) {
+  TEndlessInput endless;
+  std::istream in(&endless);
+  std::string text, error;
+  EXPECT_FALSE(ReadReplayText(in, text, error));
+  EXPECT_EQ(error, "larger than 64 MiB, the most the tool reads");
+  EXPECT_EQ(endless.Given, (std::streamsize(64) << 20) + 1);
+}
+
+// The tool itself, run by the shell with its message and exit status caught, on inputs
+// that have no end or no sense.
+class ReplayTool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::setenv("TOOL", MAROVANE_REPLAY_TOOL, 1);
+    WriteFileBytes("ok.replay", {'f', 'r', 'a', 'm', 'e', 's', ' ', '1', '\n'});
+  }
+
+  // What the tool says on its error output, and then "status N".
+  static std::string Run(const std::string& command) {
+    FILE* shell = ::popen(("(" + command + ") 2>&1 >/dev/null; echo \"status $?\"").c_str(), "r");
+    if (!shell) return "cannot run the shell";
+    std::string said;
+    char buffer[4096];
+    for (size_t got; (got = std::fread(buffer, 1, sizeof(buffer), shell)) > 0;) said.append(buffer, got);
+    ::pclose(shell);
+    return said;
+  }
+
+  TScratchFolder Folder;
+};
+
+struct TRefusal {
+  const char* Name;
+  const char* Command;
+  std::string Said;  // before the exit status
+  bool UsageFollows;
+};
+
+TEST_F(ReplayTool, RefusesWhatItCannotHoldAndQuotesNoMoreThanAWord) {
+  const TRefusal cases[] = {
+      {"/dev/zero as the script", "\"$TOOL\" /dev/zero",
+       "marovane-replay: /dev/zero: line 1 is longer than 4096 bytes\n", false},
+      {"/dev/zero as the draws", "\"$TOOL\" --random /dev/zero ok.replay",
+       "marovane-replay: /dev/zero: line 1 is longer than 4096 bytes\n", false},
+      {"draws beyond 64 MiB", "yes 4 2>/dev/null | \"$TOOL\" --random /dev/stdin ok.replay",
+       "marovane-replay: /dev/stdin: larger than 64 MiB, the most the tool reads\n", false},
+      {"a line of 5 KiB", "{ echo 'frames 1'; head -c 5120 /dev/zero | tr '\\0' '#'; echo; } | \"$TOOL\" -",
+       "marovane-replay: -: line 2 is longer than 4096 bytes\n", false},
+      {"a long key with an escape sequence",
+       "printf 'frames 1\\nat 1 press \\033[31m%s\\n' \"$(head -c 100 /dev/zero | tr '\\0' A)\" | \"$TOOL\" -",
+       "marovane-replay: -: line 2: unknown key \"\\x1B[31m" + std::string(35, 'A') + "\"...\n", false},
+      {"a long draw with a terminal title in it",
+       "printf '1 2 \\033]0;x\\007%s\\n' \"$(head -c 60 /dev/zero | tr '\\0' 9)\" > draws.txt; "
+       "\"$TOOL\" --random draws.txt ok.replay",
+       "marovane-replay: draws.txt: word 3, \"\\x1B]0;x\\x07" + std::string(34, '9') +
+           "\"..., is not an unsigned 32-bit number in decimal\n",
+       false},
+      {"an unknown option with an escape sequence", "\"$TOOL\" \"$(printf -- '--\\033[2J')\" ok.replay",
+       "marovane-replay: unknown option \"--\\x1B[2J\"\n", true},
+  };
+  for (const TRefusal& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string said = Run(c.Command);
+    EXPECT_EQ(said.substr(0, c.Said.size()), c.Said);
+    EXPECT_TRUE(said.ends_with("\nstatus 2\n")) << said;
+    if (!c.UsageFollows) {
+      EXPECT_EQ(said.size(), c.Said.size() + 9) << said;
+    }
+  }
+}
+
+// An input without end stops the tool at the limit, well inside a memory limit that
+// reading it all would break.
+TEST_F(ReplayTool, AnEndlessScriptStopsAtTheLimitWithinLittleMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+#endif
+  EXPECT_EQ(Run("yes 2>/dev/null | (ulimit -v 1000000 && exec \"$TOOL\" -)"),
+            "marovane-replay: -: larger than 64 MiB, the most the tool reads\nstatus 2\n");
 }
 
 // ---------------------------------------------------------------------------------------
@@ -241,7 +389,8 @@ TEST_F(ReplayedGame, DrawsFromAFileRunOutAtTheFrameThatWantedOneMore) {
   options.RandomDraws = std::vector<uint32_t>(draws.begin(), draws.begin() + 40);
   std::ostringstream cut, cutComplaints;
   EXPECT_EQ(RunReplay(*script, options, cut, cutComplaints), ReplayOutOfRandomDraws);
-  EXPECT_EQ(cutComplaints.str(), "marovane-replay: the random draws ran out while the program started, before frame 1\n");
+  EXPECT_EQ(cutComplaints.str(),
+            "marovane-replay: the random draws ran out while the program started, before frame 1\n");
 
   // Play draws every frame, so some prefix of the draws runs out in the middle of play;
   // the trace up to there is the same as with all of them.
@@ -330,8 +479,9 @@ TEST_F(Invariants, APaintOrderOutOfDepthOrderIsNamed) {
 TEST_F(Invariants, AMissingOrStrangePictureIsNamed) {
   Shark->Image = nullptr;
   Bubbles[2]->Image = Game->Form().DXImageList1.Item(0);
-  EXPECT_EQ(Broken(), (std::vector<std::string>{"creature 9 (TBubbleSprite) shows a picture that is not in DXImageList7",
-                                                "creature 45 (TSharkSprite) shows no picture of DXImageList1"}));
+  EXPECT_EQ(Broken(),
+            (std::vector<std::string>{"creature 9 (TBubbleSprite) shows a picture that is not in DXImageList7",
+                                      "creature 45 (TSharkSprite) shows no picture of DXImageList1"}));
 }
 
 TEST_F(Invariants, ASpriteMoreOrLessUnderTheEngineIsNamed) {

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,19 +30,13 @@ int Malformed(const std::string& why) {
   return ReplayMalformed;
 }
 
-bool ReadWhole(const std::string& path, std::string& text) {
-  if (path == "-") {
-    std::ostringstream in;
-    in << std::cin.rdbuf();
-    text = in.str();
-    return true;
-  }
+// A script or draws file, or standard input for "-", read within the tool's limits. False
+// with nothing in `error` when the file cannot be opened at all.
+bool ReadWhole(const std::string& path, std::string& text, std::string& error) {
+  error.clear();
+  if (path == "-") return ReadReplayText(std::cin, text, error);
   std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream whole;
-  whole << in.rdbuf();
-  text = whole.str();
-  return true;
+  return in && ReadReplayText(in, text, error);
 }
 
 bool Unsigned(const std::string& word, uint64_t& value) {
@@ -69,7 +62,9 @@ int main(int argc, char** argv) {
       return 0;
     } else if (arg == "--seed") {
       const std::string* seed = value();
-      if (!seed || !Unsigned(*seed, options.Seed)) return Malformed("--seed wants an unsigned number\n" + std::string(Usage));
+      if (!seed || !Unsigned(*seed, options.Seed)) {
+        return Malformed("--seed wants an unsigned number\n" + std::string(Usage));
+      }
     } else if (arg == "--random") {
       const std::string* file = value();
       if (!file) return Malformed("--random wants a file");
@@ -87,7 +82,7 @@ int main(int argc, char** argv) {
       const std::string* folder = list ? value() : nullptr;
       if (!folder) return Malformed("--save-frames wants a list of frames and a folder");
       const auto frames = ParseFrameList(*list);
-      if (!frames) return Malformed("--save-frames: \"" + *list + "\" is not a list of frames such as 1,50-60");
+      if (!frames) return Malformed("--save-frames: " + QuotedWord(*list) + " is not a list of frames such as 1,50-60");
       options.SaveFrames = *frames;
       options.SaveFramesFolder = *folder;
     } else if (arg == "--soak") {
@@ -101,7 +96,7 @@ int main(int argc, char** argv) {
       if (!setting) return Malformed("--set wants F:NAME=VALUE with NAME one of Score, Lives, Level");
       options.Settings.push_back(*setting);
     } else if (arg.size() > 1 && arg[0] == '-') {
-      return Malformed("unknown option " + arg + "\n" + Usage);
+      return Malformed("unknown option " + QuotedWord(arg) + "\n" + Usage);
     } else if (scriptPath.empty()) {
       scriptPath = arg;
     } else {
@@ -110,16 +105,23 @@ int main(int argc, char** argv) {
   }
   if (scriptPath.empty()) return Malformed("no script given\n" + std::string(Usage));
 
-  // Everything is read and checked before the first frame runs.
+  // Everything is read and checked before the first frame runs. Names from the command
+  // line are shown escaped, never raw.
   std::string text, error;
-  if (!ReadWhole(scriptPath, text)) return Malformed("cannot read the script " + scriptPath);
+  const std::string scriptName = EscapedText(scriptPath);
+  if (!ReadWhole(scriptPath, text, error)) {
+    return Malformed(error.empty() ? "cannot read the script " + scriptName : scriptName + ": " + error);
+  }
   const auto script = ParseReplayScript(text, error);
-  if (!script) return Malformed(scriptPath + ": " + error);
+  if (!script) return Malformed(scriptName + ": " + error);
   if (!randomPath.empty()) {
+    const std::string randomName = EscapedText(randomPath);
     std::string draws;
-    if (!ReadWhole(randomPath, draws)) return Malformed("cannot read the random draws " + randomPath);
+    if (!ReadWhole(randomPath, draws, error)) {
+      return Malformed(error.empty() ? "cannot read the random draws " + randomName : randomName + ": " + error);
+    }
     options.RandomDraws = ParseRandomDraws(draws, error);
-    if (!options.RandomDraws) return Malformed(randomPath + ": " + error);
+    if (!options.RandomDraws) return Malformed(randomName + ": " + error);
   }
 
   std::error_code fault;
@@ -130,7 +132,7 @@ int main(int argc, char** argv) {
   if (!scoresFolder.empty()) {
     std::filesystem::create_directories(scoresFolder, fault);
     std::filesystem::current_path(scoresFolder, fault);
-    if (fault) return Malformed("cannot play in " + scoresFolder + ": " + fault.message());
+    if (fault) return Malformed("cannot play in " + EscapedText(scoresFolder) + ": " + fault.message());
   }
 
   return RunReplay(*script, options, std::cout, std::cerr);

@@ -3,21 +3,27 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstring>
 #include <map>
 
 #include "platform/virtual_keys.h"
 
 namespace {
 
+bool Space(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+// The next word of `text` from `at` on, or an empty one at the end; `at` moves past it.
+std::string_view NextWord(std::string_view text, size_t& at) {
+  while (at < text.size() && Space(text[at])) ++at;
+  const size_t start = at;
+  while (at < text.size() && !Space(text[at])) ++at;
+  return text.substr(start, at - start);
+}
+
 std::vector<std::string_view> Words(std::string_view line) {
   std::vector<std::string_view> words;
   size_t at = 0;
-  while (at < line.size()) {
-    while (at < line.size() && std::isspace(static_cast<unsigned char>(line[at]))) ++at;
-    const size_t start = at;
-    while (at < line.size() && !std::isspace(static_cast<unsigned char>(line[at]))) ++at;
-    if (at > start) words.push_back(line.substr(start, at - start));
-  }
+  for (std::string_view word = NextWord(line, at); !word.empty(); word = NextWord(line, at)) words.push_back(word);
   return words;
 }
 
@@ -37,15 +43,73 @@ std::string Upper(std::string_view word) {
   return upper;
 }
 
-std::string Quoted(std::string_view word) { return "\"" + std::string(word) + "\""; }
+// A word quoted back whole could fill the terminal, or steer it with escape sequences.
+constexpr size_t QuotedWordBytes = 40;
 
 }  // namespace
 
+bool ReadReplayText(std::istream& in, std::string& text, std::string& error) {
+  text.clear();
+  std::vector<char> chunk(size_t(64) << 10);
+  int64_t lineNumber = 1;
+  size_t lineLength = 0;
+  for (;;) {
+    // One byte past the limit tells that the input is too long; nothing more is read.
+    const size_t room = MaxReplayTextBytes + 1 - text.size();
+    in.read(chunk.data(), std::streamsize(std::min(chunk.size(), room)));
+    const size_t got = size_t(in.gcount());
+    for (const char *at = chunk.data(), *end = at + got; at < end;) {
+      const auto* newline = static_cast<const char*>(std::memchr(at, '\n', size_t(end - at)));
+      lineLength += size_t((newline ? newline : end) - at);
+      if (lineLength > MaxReplayLineBytes) {
+        error =
+            "line " + std::to_string(lineNumber) + " is longer than " + std::to_string(MaxReplayLineBytes) + " bytes";
+        return false;
+      }
+      if (!newline) break;
+      ++lineNumber;
+      lineLength = 0;
+      at = newline + 1;
+    }
+    text.append(chunk.data(), got);
+    if (text.size() > MaxReplayTextBytes) {
+      error = "larger than " + std::to_string(MaxReplayTextBytes >> 20) + " MiB, the most the tool reads";
+      return false;
+    }
+    if (!in) break;
+  }
+  if (in.bad()) {
+    error = "a read failed";
+    return false;
+  }
+  return true;
+}
+
+std::string EscapedText(std::string_view text) {
+  static const char Hex[] = "0123456789ABCDEF";
+  std::string escaped;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte >= 0x7F) {
+      escaped += {'\\', 'x', Hex[byte >> 4], Hex[byte & 15]};
+    } else if (c == '\\' || c == '"') {
+      escaped += {'\\', c};
+    } else {
+      escaped += c;
+    }
+  }
+  return escaped;
+}
+
+std::string QuotedWord(std::string_view word) {
+  const bool cut = word.size() > QuotedWordBytes;
+  return "\"" + EscapedText(word.substr(0, QuotedWordBytes)) + "\"" + (cut ? "..." : "");
+}
+
 std::optional<uint16_t> ParseReplayKey(std::string_view word) {
   static const std::map<std::string, uint16_t> Named = {
-      {"SPACE", VK_SPACE}, {"ENTER", VK_RETURN}, {"ESCAPE", VK_ESCAPE}, {"BACKSPACE", VK_BACK},
-      {"LEFT", VK_LEFT},   {"RIGHT", VK_RIGHT},  {"UP", VK_UP},         {"DOWN", VK_DOWN},
-      {"F2", VK_F2},
+      {"SPACE", VK_SPACE}, {"ENTER", VK_RETURN}, {"ESCAPE", VK_ESCAPE}, {"BACKSPACE", VK_BACK}, {"LEFT", VK_LEFT},
+      {"RIGHT", VK_RIGHT}, {"UP", VK_UP},        {"DOWN", VK_DOWN},     {"F2", VK_F2},
   };
   if (!word.empty() && std::isdigit(static_cast<unsigned char>(word[0]))) {
     // A single digit is the digit key, not the code: "5" is the 5 key, code 53.
@@ -89,16 +153,20 @@ std::optional<TReplayScript> ParseReplayScript(std::string_view text, std::strin
     if (w[0] == "frames") {
       if (w.size() != 2) return fail("expected \"frames N\"");
       const auto count = Number(w[1], 0, MaxReplayFrame);
-      if (!count) return fail("the frame count " + Quoted(w[1]) + " is not a number from 0 to " +
-                              std::to_string(MaxReplayFrame));
+      if (!count) {
+        return fail("the frame count " + QuotedWord(w[1]) + " is not a number from 0 to " +
+                    std::to_string(MaxReplayFrame));
+      }
       if (frames) return fail("a second \"frames\" command");
       frames = *count;
       continue;
     }
-    if (w[0] != "at") return fail("unknown command " + Quoted(w[0]) + " (expected \"at\" or \"frames\")");
+    if (w[0] != "at") return fail("unknown command " + QuotedWord(w[0]) + " (expected \"at\" or \"frames\")");
     if (w.size() < 3) return fail("expected \"at F\" and a command");
     const auto frame = Number(w[1], 1, MaxReplayFrame);
-    if (!frame) return fail("the frame " + Quoted(w[1]) + " is not a number from 1 to " + std::to_string(MaxReplayFrame));
+    if (!frame) {
+      return fail("the frame " + QuotedWord(w[1]) + " is not a number from 1 to " + std::to_string(MaxReplayFrame));
+    }
 
     TReplayCommand command;
     command.Frame = *frame;
@@ -107,7 +175,7 @@ std::optional<TReplayScript> ParseReplayScript(std::string_view text, std::strin
     if (verb == "down" || verb == "up" || verb == "press") {
       if (w.size() != 4) return fail("expected \"at F " + std::string(verb) + " KEY\"");
       const auto key = ParseReplayKey(w[3]);
-      if (!key) return fail("unknown key " + Quoted(w[3]));
+      if (!key) return fail("unknown key " + QuotedWord(w[3]));
       command.Index = *key;
       command.Kind = verb == "up" ? TReplayCommand::KeyUp : TReplayCommand::KeyDown;
       ordered.push_back({command, 1, ordered.size()});
@@ -121,9 +189,9 @@ std::optional<TReplayScript> ParseReplayScript(std::string_view text, std::strin
     } else if (verb == "axis") {
       if (w.size() != 5) return fail("expected \"at F axis X|Y VALUE\"");
       const std::string axis = Upper(w[3]);
-      if (axis != "X" && axis != "Y") return fail("unknown axis " + Quoted(w[3]) + " (expected X or Y)");
+      if (axis != "X" && axis != "Y") return fail("unknown axis " + QuotedWord(w[3]) + " (expected X or Y)");
       const auto value = Number(w[4], -1000, 1000);
-      if (!value) return fail("the axis reading " + Quoted(w[4]) + " is not a number from -1000 to 1000");
+      if (!value) return fail("the axis reading " + QuotedWord(w[4]) + " is not a number from -1000 to 1000");
       command.Kind = TReplayCommand::Axis;
       command.Index = axis == "X" ? 0 : 1;
       command.Value = int32_t(*value);
@@ -131,8 +199,10 @@ std::optional<TReplayScript> ParseReplayScript(std::string_view text, std::strin
     } else if (verb == "button") {
       if (w.size() != 5) return fail("expected \"at F button N down|up\"");
       const auto button = Number(w[3], 1, 32);
-      if (!button) return fail("the button " + Quoted(w[3]) + " is not a number from 1 to 32");
-      if (w[4] != "down" && w[4] != "up") return fail("expected \"down\" or \"up\" after the button, not " + Quoted(w[4]));
+      if (!button) return fail("the button " + QuotedWord(w[3]) + " is not a number from 1 to 32");
+      if (w[4] != "down" && w[4] != "up") {
+        return fail("expected \"down\" or \"up\" after the button, not " + QuotedWord(w[4]));
+      }
       command.Kind = TReplayCommand::Button;
       command.Index = int32_t(*button);
       command.Held = w[4] == "down";
@@ -140,12 +210,14 @@ std::optional<TReplayScript> ParseReplayScript(std::string_view text, std::strin
     } else if (verb == "lag") {
       if (w.size() != 4) return fail("expected \"at F lag L\"");
       const auto lag = Number(w[3], 1, MaxReplayLag);
-      if (!lag) return fail("the lag " + Quoted(w[3]) + " is not a number from 1 to " + std::to_string(MaxReplayLag));
+      if (!lag) {
+        return fail("the lag " + QuotedWord(w[3]) + " is not a number from 1 to " + std::to_string(MaxReplayLag));
+      }
       command.Kind = TReplayCommand::Lag;
       command.Value = int32_t(*lag);
       ordered.push_back({command, 1, ordered.size()});
     } else {
-      return fail("unknown command " + Quoted(verb) + " (expected down, up, press, axis, button or lag)");
+      return fail("unknown command " + QuotedWord(verb) + " (expected down, up, press, axis, button or lag)");
     }
   }
   if (!frames) {
@@ -166,12 +238,11 @@ std::optional<TReplayScript> ParseReplayScript(std::string_view text, std::strin
 
 std::optional<std::vector<uint32_t>> ParseRandomDraws(std::string_view text, std::string& error) {
   std::vector<uint32_t> draws;
-  const std::vector<std::string_view> words = Words(text);
-  draws.reserve(words.size());
-  for (size_t i = 0; i < words.size(); ++i) {
-    const auto value = Number(words[i], 0, 4294967295LL);
-    if (!value || words[i][0] == '-') {
-      error = "word " + std::to_string(i + 1) + ", " + Quoted(words[i].substr(0, 40)) +
+  size_t at = 0;
+  for (std::string_view word = NextWord(text, at); !word.empty(); word = NextWord(text, at)) {
+    const auto value = Number(word, 0, 4294967295LL);
+    if (!value || word[0] == '-') {
+      error = "word " + std::to_string(draws.size() + 1) + ", " + QuotedWord(word) +
               ", is not an unsigned 32-bit number in decimal";
       return std::nullopt;
     }

@@ -4,7 +4,9 @@
 // replay half done.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <istream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,16 +17,16 @@ struct TReplayCommand {
   enum TKind {
     KeyDown,  // the form's key-down event, and the key held for the input states
     KeyUp,
-    Axis,     // joystick axis Index (0: X, 1: Y) reads Value from now on
-    Button,   // joystick button Index (1 to 32) is Held
-    Lag,      // the frame runs with LagCount Value
+    Axis,    // joystick axis Index (0: X, 1: Y) reads Value from now on
+    Button,  // joystick button Index (1 to 32) is Held
+    Lag,     // the frame runs with LagCount Value
   };
   TKind Kind = KeyDown;
-  int64_t Frame = 1;   // applies just before this frame
-  int32_t Index = 0;   // key code, axis or button
-  int32_t Value = 0;   // axis reading or LagCount
+  int64_t Frame = 1;  // applies just before this frame
+  int32_t Index = 0;  // key code, axis or button
+  int32_t Value = 0;  // axis reading or LagCount
   bool Held = false;
-  int32_t Line = 0;    // where it was written
+  int32_t Line = 0;  // where it was written
 };
 
 struct TReplayScript {
@@ -38,6 +40,25 @@ struct TReplayScript {
 // The largest frame a script may name: beyond a year of play at 50 frames a second.
 constexpr int64_t MaxReplayFrame = 2'000'000'000;
 constexpr int32_t MaxReplayLag = 100'000;
+
+// The most the tool reads of a script or a draws file, and the longest line of either:
+// far beyond any real script, and small enough that an input without end (a device, a
+// pipe fed forever, a runaway generator) is refused long before it fills the memory.
+constexpr size_t MaxReplayTextBytes = size_t(64) << 20;
+constexpr size_t MaxReplayLineBytes = 4096;
+
+// Reads `in` to its end into `text`, never more than one byte past the limits above. On
+// going past either, returns false and says which in `error` ("line 3 is longer than 4096
+// bytes").
+bool ReadReplayText(std::istream& in, std::string& text, std::string& error);
+
+// How a message shows a piece of the input or the command line: control bytes, bytes from
+// 0x7F up, the backslash and the double quote as \xNN, \\ and \", so that nothing reaches
+// the terminal but plain characters.
+std::string EscapedText(std::string_view text);
+// A word of the input as a message quotes it: escaped, in double quotes, and cut to its
+// first 40 bytes, with "..." after the quotes when it was longer.
+std::string QuotedWord(std::string_view word);
 
 // Reads a whole script. On a malformed line, returns nothing and says which line and why
 // in `error` ("line 4: unknown key \"SHIFT\"").
