@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/present_plan.h"
+
 class TDirectDrawSurface;
 
 class TSdlVideo {
@@ -19,6 +21,9 @@ class TSdlVideo {
   void Close();
   // Shows the back surface, waiting for the vertical blank.
   void Present(const TDirectDrawSurface& back);
+  // Shows the last frame again, black bars and all: the window was uncovered or changed
+  // size, and no new frame may come soon (the game paused, or in the background).
+  void PresentAgain();
   void SetCursorVisible(bool visible);
   // Alt+Enter: from full screen to a window and back.
   void ToggleFullScreen();
@@ -28,8 +33,13 @@ class TSdlVideo {
   void SetFocused(bool focused) { FFocused = focused; }
   SDL_Window* Window() const { return FWindow; }
   const std::string& Error() const { return FError; }
+  // What the open renderer was found to be, and how frames are presented on it.
+  const TRendererReport& Renderer() const { return FReport; }
+  const TPresentPlan& Plan() const { return FPlan; }
 
  private:
+  void ChoosePlan();
+  void ShowFrame();
   void PrepareScaledTexture(int whole);
   int WindowFactor() const;
 
@@ -39,6 +49,10 @@ class TSdlVideo {
   SDL_Texture* FTexture = nullptr;  // the back surface as it is, 16 bits per pixel
   SDL_Texture* FScaled = nullptr;   // the back surface enlarged by FScaleFactor
   int FScaleFactor = 0;
+  bool FHasFrame = false;  // FTexture holds a frame
+  TRendererReport FReport;
+  TPresentPlan FPlan;
+  TBlackBars FBars;
   int32_t FWidth = 800, FHeight = 600;
   bool FFocused = false;
   std::string FError;
