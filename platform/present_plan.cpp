@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <utility>
 
 static_assert(RendererSoftwareFlag == SDL_RENDERER_SOFTWARE);
 
