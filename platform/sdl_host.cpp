@@ -87,6 +87,9 @@ class TSdlHost : public THost {
           FVideo.SetFocused(false);
           FInput.ForgetPad();
           Emit(THostEvent::FocusLost);
+        } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          // No frame may follow soon: the game could be paused or in the background.
+          FVideo.PresentAgain();
         }
         break;
       default: FInput.TranslatePad(e); break;

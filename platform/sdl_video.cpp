@@ -1,6 +1,11 @@
 #include "platform/sdl_video.h"
 
+#include <SDL_opengl.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <string_view>
 
 #include "platform/sdl_icon.h"
 #include "platform/surface.h"
@@ -32,6 +37,29 @@ void SkipUnreachableWayland() {
   }
   // SDL tries a list of drivers in the order given.
   SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+}
+
+// The player's scaling, until the options give it a home of their own.
+constexpr const char* ScaleSetting = "MAROVANE_SCALE";
+
+TScaleChoice ScaleChoiceFromEnvironment() {
+  const char* text = SDL_getenv(ScaleSetting);
+  if (!text || !*text) return DefaultScaleChoice;
+  if (const std::optional<TScaleChoice> choice = ParseScaleChoice(text)) return *choice;
+  std::fprintf(stderr, "%s\n", UnknownScaleChoiceMessage(ScaleSetting, text).c_str());
+  return DefaultScaleChoice;
+}
+
+// The name of whatever draws for an OpenGL renderer. SDL leaves the renderer's context
+// current on this thread once it has made the renderer and a texture; anything else
+// current, or no OpenGL renderer at all, tells nothing.
+std::string GlRendererOf(SDL_Window* window, const SDL_RendererInfo& info) {
+  if (std::string_view(info.name).substr(0, 6) != "opengl") return {};
+  if (SDL_GL_GetCurrentWindow() != window || !SDL_GL_GetCurrentContext()) return {};
+  using TGetString = const GLubyte*(APIENTRY*)(GLenum);
+  const auto getString = reinterpret_cast<TGetString>(SDL_GL_GetProcAddress("glGetString"));
+  const GLubyte* text = getString ? getString(GL_RENDERER) : nullptr;
+  return text ? reinterpret_cast<const char*>(text) : "";
 }
 
 }  // namespace
@@ -75,9 +103,9 @@ bool TSdlVideo::Open(int32_t width, int32_t height) {
     return false;
   }
   FTexture = SDL_CreateTexture(FRenderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, width, height);
-  SDL_SetTextureScaleMode(FTexture, SDL_ScaleModeNearest);
   FWidth = width;
   FHeight = height;
+  ChoosePlan();
   FFocused = true;
   SDL_RaiseWindow(FWindow);
   return true;
@@ -89,31 +117,56 @@ void TSdlVideo::Close() {
   if (FRenderer) SDL_DestroyRenderer(FRenderer);
   if (FWindow) SDL_DestroyWindow(FWindow);
   FScaled = FTexture = nullptr;
+  FScaleFactor = 0;
   FRenderer = nullptr;
   FWindow = nullptr;
+  FHasFrame = false;
   SDL_ShowCursor(SDL_ENABLE);
+}
+
+// Decided once, when the renderer is made: the player's choice, and whether the
+// renderer draws in software, where a second pass costs more than the whole game.
+void TSdlVideo::ChoosePlan() {
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(FRenderer, &info);
+  FReport = TRendererReport{info.name ? info.name : "", info.flags, GlRendererOf(FWindow, info)};
+  FPlan = ChoosePresentPlan(ScaleChoiceFromEnvironment(), FReport);
+  SDL_SetTextureScaleMode(FTexture, FPlan.Linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  FBars = TBlackBars{};
 }
 
 void TSdlVideo::Present(const TDirectDrawSurface& back) {
   if (!FRenderer) return;
   SDL_Surface* s = back.Handle();
   SDL_UpdateTexture(FTexture, nullptr, s->pixels, s->pitch);
+  FHasFrame = true;
+  ShowFrame();
+}
+
+void TSdlVideo::PresentAgain() {
+  if (!FRenderer || !FHasFrame) return;
+  FBars.Invalidate();
+  ShowFrame();
+}
+
+void TSdlVideo::ShowFrame() {
   int outW = 0, outH = 0;
   SDL_GetRendererOutputSize(FRenderer, &outW, &outH);
-  const double fit = std::min(double(outW) / FWidth, double(outH) / FHeight);
+  const TPicturePlace place = PlacePicture(outW, outH, FWidth, FHeight, FPlan.WholeFactorOnly);
+  const SDL_Rect dest{place.X, place.Y, place.Width, place.Height};
   // Crisp pixels: a whole-number nearest-neighbour enlargement first, then a smooth
   // step for whatever fraction is left.
-  PrepareScaledTexture(std::max(1, int(fit)));
-  const int destW = std::max(1, int(FWidth * fit)), destH = std::max(1, int(FHeight * fit));
-  SDL_Rect dest{(outW - destW) / 2, (outH - destH) / 2, destW, destH};
+  if (FPlan.TwoPasses) PrepareScaledTexture(place.WholeFactor);
   if (FScaled) {
     SDL_SetRenderTarget(FRenderer, FScaled);
     SDL_RenderCopy(FRenderer, FTexture, nullptr, nullptr);
     SDL_SetRenderTarget(FRenderer, nullptr);
   }
   // The bars beside or above the play area are black.
-  SDL_SetRenderDrawColor(FRenderer, 0, 0, 0, 255);
-  SDL_RenderClear(FRenderer);
+  if (FPlan.ClearEveryFrame || FBars.ClearBeforePresent(outW, outH, place)) {
+    SDL_SetRenderDrawColor(FRenderer, 0, 0, 0, 255);
+    SDL_RenderClear(FRenderer);
+  }
   SDL_RenderCopy(FRenderer, FScaled ? FScaled : FTexture, nullptr, &dest);
   SDL_RenderPresent(FRenderer);
 }
@@ -140,6 +193,7 @@ void TSdlVideo::SetCursorVisible(bool visible) { SDL_ShowCursor(visible ? SDL_EN
 
 void TSdlVideo::ToggleFullScreen() {
   if (!FWindow) return;
+  FBars.Invalidate();
   if (SDL_GetWindowFlags(FWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP) {
     SDL_SetWindowFullscreen(FWindow, 0);
     SDL_SetWindowResizable(FWindow, SDL_TRUE);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/types.h"
+#include "platform/present_plan.h"
 
 class TDirectDrawSurface;
 
@@ -22,6 +23,9 @@ class TSdlVideo {
   void Close();
   // Shows the back surface, waiting for the vertical blank.
   void Present(const TDirectDrawSurface& back);
+  // Shows the last frame again, black bars and all: the window was uncovered or changed
+  // size, and no new frame may come soon (the game paused, or in the background).
+  void PresentAgain();
   void SetCursorVisible(bool visible);
   // The icon of the window, now and whenever it opens.
   void SetIcon(std::span<const uint8_t> bitmap, TColor key);
@@ -33,8 +37,13 @@ class TSdlVideo {
   void SetFocused(bool focused) { FFocused = focused; }
   SDL_Window* Window() const { return FWindow; }
   const std::string& Error() const { return FError; }
+  // What the open renderer was found to be, and how frames are presented on it.
+  const TRendererReport& Renderer() const { return FReport; }
+  const TPresentPlan& Plan() const { return FPlan; }
 
  private:
+  void ChoosePlan();
+  void ShowFrame();
   void PrepareScaledTexture(int whole);
   int WindowFactor() const;
 
@@ -44,6 +53,10 @@ class TSdlVideo {
   SDL_Texture* FTexture = nullptr;  // the back surface as it is, 16 bits per pixel
   SDL_Texture* FScaled = nullptr;   // the back surface enlarged by FScaleFactor
   int FScaleFactor = 0;
+  bool FHasFrame = false;  // FTexture holds a frame
+  TRendererReport FReport;
+  TPresentPlan FPlan;
+  TBlackBars FBars;
   int32_t FWidth = 800, FHeight = 600;
   bool FFocused = false;
   std::string FError;
