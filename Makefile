@@ -1,5 +1,5 @@
 # Two commands set everything up: `make run` plays the game, `make test` runs every test.
-.PHONY: all deps configure build run test asan bench fuzz package install clean web
+.PHONY: all deps configure build run test asan bench fuzz package install clean web test-web
 
 PRESET ?= default
 BUILD_DIR = build$(if $(filter default,$(PRESET)),,-$(PRESET))
@@ -48,6 +48,11 @@ web:
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/web/Toolchain.cmake -DMAROVANE_WEB_DEPS=$$(scripts/web-deps --print) \
 	  -DMAROVANE_TESTS=OFF -DMAROVANE_BENCH=OFF $(CMAKE_ARGS) >/dev/null
 	@cmake --build $(WEB_BUILD_DIR) --target marovane -j 2
+
+# The page and the replay tool in headless Chromium, the traces against the desktop's.
+test-web: web build
+	@cmake --build $(WEB_BUILD_DIR) -j 2
+	@scripts/test-web $(WEB_BUILD_DIR) $(BUILD_DIR)
 
 package: build
 	@cd build && cpack -G DEB
