@@ -4,6 +4,7 @@
 #include <emscripten.h>
 
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -45,6 +46,11 @@ class TWebVideo {
     // Neither full screen, which a page may only ask for when the player asks, nor
     // vsync, which would hand the browser's loop to the display's refresh rate.
     FWindow = SDL_CreateWindow("Marovane", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height, 0);
+    // SDL's own drawing into a plain 2D canvas, unless the page asks for another renderer
+    // (?SDL_RENDER_DRIVER=opengles2): a frame is one copy of 800 x 600 pixels, and WebGL
+    // drawn in software, as browsers without a GPU draw it, took twice the CPU and lost
+    // frames (README, "Performance").
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
     if (FWindow) FRenderer = SDL_CreateRenderer(FWindow, -1, 0);
     if (FRenderer) {
       FTexture = SDL_CreateTexture(FRenderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, width, height);
@@ -291,18 +297,21 @@ uint32_t (*LoopTick)() = nullptr;
 void (*SavedFolderReady)() = nullptr;
 
 // emscripten's timeout timing counts from the start of a tick; the tick's own time is
-// added so that the next one comes when the frame is due, not later.
+// added so that the next one comes when the frame is due, not later. Nor earlier: the
+// clock counts whole milliseconds and emscripten rounds the timeout down, and a tick that
+// comes a little early finds nothing due, and the browser then makes the next timeout of
+// a chain wait at least 4 ms, which the frame would lose for good. Hence one more.
 void BrowserLoopTick() {
   const double start = emscripten_get_now();
-  uint32_t wait = 0;
+  int wait = 0;
   if (WebHost && WebHost->InLockstep()) {
     WebHost->NextTestFrame();
     LoopTick();
   } else {
-    wait = LoopTick();
+    wait = int(LoopTick()) + 1;
   }
   if (!LoopTick) return;
-  emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, int(emscripten_get_now() - start) + int(wait));
+  emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, int(std::ceil(emscripten_get_now() - start)) + wait);
 }
 
 }  // namespace
