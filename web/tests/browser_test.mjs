@@ -180,7 +180,7 @@ const consoleLines = [];
 page.on('console', (message) => consoleLines.push(message.text()));
 page.on('pageerror', (error) => consoleLines.push(`page error: ${error.message}`));
 
-const framesRun = () => page.evaluate(() => (window.Module && Module.calledRun ? Module._marovane_frames_run() : 0));
+const framesRun = (on = page) => on.evaluate(() => (window.Module && Module.calledRun ? Module._marovane_frames_run() : 0));
 async function waitFor(what, test, limit = 120000) {
   const start = Date.now();
   while (Date.now() - start < limit) {
@@ -190,18 +190,18 @@ async function waitFor(what, test, limit = 120000) {
   console.log(`  gave up waiting for ${what}; the page said:\n    ${consoleLines.slice(-10).join('\n    ')}`);
   return false;
 }
-async function waitFrames(count) {
-  const from = await framesRun();
-  return waitFor(`${count} frames`, async () => (await framesRun()) >= from + count);
+async function waitFrames(count, on = page) {
+  const from = await framesRun(on);
+  return waitFor(`${count} frames`, async () => (await framesRun(on)) >= from + count);
 }
 
 // The canvas's picture, from a screenshot, in the game's own 800 x 600 pixels: the page
 // scales the canvas to fit, with its aspect kept.
-async function gamePicture(file) {
-  const png = Buffer.from(await page.screenshot({ type: 'png' }));
+async function gamePicture(file, on = page) {
+  const png = Buffer.from(await on.screenshot({ type: 'png' }));
   if (file) writeFileSync(join(shots, file), png);
   const shot = decodePng(png);
-  const box = await page.evaluate(() => {
+  const box = await on.evaluate(() => {
     const r = document.getElementById('canvas').getBoundingClientRect();
     return { x: r.x, y: r.y, width: r.width, height: r.height };
   });
@@ -271,6 +271,37 @@ check(hidden && during - before <= 1, `a hidden tab runs no frames (hidden: ${hi
 await other.close();
 await page.bringToFront();
 check(await waitFrames(10), 'the frames go on once the tab is in front again');
+
+// A game pad, as the browser shows it to the page (navigator.getGamepads, which SDL
+// reads): its first button starts play from the title, as button 1.
+{
+  const padPage = await browser.newPage();
+  await padPage.setViewport({ width: 1000, height: 800 });
+  await padPage.evaluateOnNewDocument(() => {
+    const button = () => ({ pressed: false, touched: false, value: 0 });
+    window.testPad = { id: 'Test pad (STANDARD GAMEPAD)', index: 0, connected: true, mapping: 'standard',
+      timestamp: 1, axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, button) };
+    navigator.getGamepads = () => [window.testPad, null, null, null];
+  });
+  await padPage.goto(`${origin}/marovane.html`);
+  await waitFrames(25, padPage);
+  const before = await gamePicture('pad-title.png', padPage);
+  await padPage.evaluate(() => {
+    testPad.buttons[0] = { pressed: true, touched: true, value: 1 };
+    ++testPad.timestamp;
+  });
+  await waitFrames(10, padPage);
+  await padPage.evaluate(() => {
+    testPad.buttons[0] = { pressed: false, touched: false, value: 0 };
+    ++testPad.timestamp;
+  });
+  await waitFrames(10, padPage);
+  const after = await gamePicture('pad-play.png', padPage);
+  check(countPixels(before, 0, 0, 90, 40, isWhite) === 0 && countPixels(after, 0, 0, 90, 40, isWhite) > 60,
+    'a game pad\'s first button starts play from the title (the heads-up text shows)');
+  await padPage.close();
+  await page.bringToFront();
+}
 
 // ---- 3. High scores in the browser's storage.
 console.log('\n== high scores');
