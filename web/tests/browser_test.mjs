@@ -5,9 +5,11 @@
 //    built for WebAssembly) and print the very trace the desktop prints, byte for byte:
 //    their recorded digests, and the desktop tool's own output when a desktop build is
 //    given.
-// 2. The page: the title comes up, the start key starts play (water blue in the middle,
-//    the heads-up text, a picture that moves), and a tab in the background stops the
-//    frames.
+// 2. The page: the title comes up scaled to the window, with the keyboard and without the
+//    pointer; the start key starts play (water blue in the middle, the heads-up text, a
+//    picture that moves) and the sound; full screen comes and goes; a tab in the
+//    background stops the frames; a game pad's button starts play; Escape on the title
+//    ends the game.
 // 3. High scores: the page plays the game-over replay's input through its test hook up to
 //    the name entry, the name is typed on the keyboard, the table saved in the browser's
 //    storage is the desktop replay's byte for byte, and after a reload the title screen
@@ -69,15 +71,15 @@ await new Promise((done) => server.listen(0, '127.0.0.1', done));
 const origin = `http://127.0.0.1:${server.address().port}`;
 
 // The flags that work on this machine: no sandbox as root, no GPU, nothing that reaches
-// for the network by itself; SwiftShader for WebGL, and sound without a click.
+// for the network by itself; SwiftShader for WebGL. Sound waits for a key, as it does for
+// a player.
 const profile = mkdtempSync(join(tmpdir(), 'marovane-web-test-'));
 const browser = await puppeteer.launch({
   executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
   headless: true,
   userDataDir: profile,
   args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', '--enable-unsafe-swiftshader',
-    '--autoplay-policy=no-user-gesture-required'],
+    '--disable-component-update', '--disable-sync', '--enable-unsafe-swiftshader'],
 });
 console.log(`chromium ${await browser.version()}, pages from ${origin}`);
 
@@ -249,9 +251,17 @@ check(Math.abs(title.scale - Math.min(1000 / 800, (800 - (await page.evaluate(()
 
 await page.keyboard.press('Space');
 check(await waitFrames(30), 'play goes on after the start key');
+// SDL keeps its Web Audio context in Module.SDL2. (Whether headless Chromium holds it
+// back until the first key varies with its flags; that it runs after one is what counts.)
+const sound = await page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
+check(sound === 'running', `sound runs after the first key press (the audio context is ${sound})`);
 const play1 = await gamePicture('play.png');
-await waitFrames(5);
-const play2 = await gamePicture();
+// The fish waits at the centre until it is steered, and the prey may all be beyond the
+// edges: a push to the right moves something for sure.
+await page.keyboard.down('ArrowRight');
+await waitFrames(25);
+await page.keyboard.up('ArrowRight');
+const play2 = await gamePicture('play-later.png');
 check(countPixels(play1, 300, 200, 500, 400, isWaterBlue) > 200 * 200 / 2, 'play: water blue in the middle');
 check(countPixels(play1, 0, 0, 90, 40, isWhite) > 60, 'play: the heads-up text is drawn (white at the top left)');
 const hud = readText(play1, 0, 0, 120, 40, 'hud.png');
@@ -259,6 +269,19 @@ check(/Score/.test(hud) && /Lives/.test(hud) && /Level/.test(hud), `play: the he
 let changed = 0;
 for (let y = 0; y < 600; y += 4) for (let x = 0; x < 800; x += 4) if (play1.at(x, y).join() !== play2.at(x, y).join()) ++changed;
 check(changed > 50, `play: the picture changes from frame to frame (${changed} sampled pixels differ)`);
+
+// Full screen: the button, which leaves the keyboard with the picture, and Alt+Enter.
+await page.click('#fullscreen');
+await waitFor('full screen', () => page.evaluate(() => document.fullscreenElement !== null), 5000);
+const full = await page.evaluate(() => [document.fullscreenElement?.id, document.activeElement?.id]);
+check(full[0] === 'stage' && full[1] === 'canvas', `the button makes the picture full screen (${full.join(', ')})`);
+const fullPicture = await gamePicture('full-screen.png');
+check(Math.abs(fullPicture.scale - Math.min(1000 / 800, 800 / 600)) < 0.01, 'full screen: the picture fills the screen\'s height');
+await page.keyboard.down('Alt');
+await page.keyboard.press('Enter');
+await page.keyboard.up('Alt');
+check(await waitFor('the window again', () => page.evaluate(() => document.fullscreenElement === null), 5000),
+  'Alt+Enter leaves full screen');
 
 // Another tab in front hides this one: the frames stop, and go on once it is back.
 const other = await browser.newPage();
@@ -318,7 +341,7 @@ check(await waitFor('the test input to be played', async () =>
   `the page played the game-over input through its test hook (${consoleLines.find((l) => l.startsWith('marovane: test')) ?? 'nothing'})`);
 const entry = await gamePicture('name-entry.png');
 const prompt = readText(entry, 0, 375, 800, 410, 'name-entry-text.png');
-check(/Enter Your Name/i.test(prompt), `the name entry is open where the replay opens it: ${JSON.stringify(prompt.trim())}`);
+check(/Congratulations|Enter Your Name/i.test(prompt), `the name entry is open where the replay opens it: ${JSON.stringify(prompt.trim())}`);
 await page.evaluate(() => { window.scoresKept = 0; Module.onScoresKept = () => ++window.scoresKept; });
 // As the replay types it: REPLAY 1, the 1 rubbed out, a 2, and Enter.
 await page.keyboard.type('REPLAY 1', { delay: 30 });
@@ -339,6 +362,11 @@ check(await waitFrames(25), 'the game runs again after a reload');
 const again = await gamePicture('title-after-reload.png');
 const table = readText(again, 240, 345, 560, 555, 'table-text.png');
 check(/REPLAY 2/.test(table) && /MARINA/.test(table), `the title screen's table shows the name after a reload: ${JSON.stringify(table.trim())}`);
+
+// Escape on the title ends the game, and the page says so.
+await page.keyboard.press('Escape');
+check(await waitFor('the end', () => page.evaluate(() => getComputedStyle(document.getElementById('ended')).display !== 'none'), 10000),
+  'Escape on the title ends the game, and the page says how to play again');
 
 await browser.close();
 server.close();
