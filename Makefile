@@ -1,5 +1,5 @@
 # Two commands set everything up: `make run` plays the game, `make test` runs every test.
-.PHONY: all deps configure build run test asan bench fuzz package install clean format check-format
+.PHONY: all deps configure build run test asan bench fuzz package install clean format check-format web test-web
 
 PRESET ?= default
 BUILD_DIR = build$(if $(filter default,$(PRESET)),,-$(PRESET))
@@ -37,6 +37,23 @@ fuzz: deps
 	    $(CURDIR)/build-fuzz/corpus/$$name $$(ls -d $(CURDIR)/fuzz/seeds/$$name 2>/dev/null) || exit 1; \
 	done
 
+# The game as a web page, build-web/marovane.html (README, "Play in the browser"): the
+# browser's tools and libraries first (scripts/web-deps builds those once), then the
+# game for WebAssembly.
+WEB_BUILD_DIR = build-web
+web:
+	@scripts/install-deps --web
+	@scripts/web-deps
+	@cmake -S . -B $(WEB_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/web/Toolchain.cmake -DMAROVANE_WEB_DEPS=$$(scripts/web-deps --print) \
+	  -DMAROVANE_TESTS=OFF -DMAROVANE_BENCH=OFF $(CMAKE_ARGS) >/dev/null
+	@cmake --build $(WEB_BUILD_DIR) --target marovane -j 2
+
+# The page and the replay tool in headless Chromium, the traces against the desktop's.
+test-web: web build
+	@cmake --build $(WEB_BUILD_DIR) -j 2
+	@scripts/test-web $(WEB_BUILD_DIR) $(BUILD_DIR)
+
 package: build
 	@cd build && cpack -G DEB
 
@@ -48,4 +65,4 @@ check-format: deps
 	@scripts/check-format
 
 clean:
-	@rm -rf build build-asan build-fuzz
+	@rm -rf build build-asan build-fuzz build-web

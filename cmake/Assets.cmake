@@ -67,10 +67,18 @@ set(_decls "")
 set(_index 0)
 foreach(_file IN LISTS _embed_files)
   get_filename_component(_name ${_file} NAME)
+  set(_section ".section .rodata")
+  set(_section_end ".previous")
+  if(EMSCRIPTEN)
+    # WebAssembly's assembler wants every blob in a data section of its own, flags given,
+    # and knows no .previous.
+    set(_section ".section .rodata.marovane_blob_${_index},\\\"\\\",@")
+    set(_section_end ".text")
+  endif()
   string(APPEND _asm
-    ".section .rodata\\n.balign 16\\n.global marovane_blob_${_index}\\n.hidden marovane_blob_${_index}\\n"
+    "${_section}\\n.balign 16\\n.global marovane_blob_${_index}\\n.hidden marovane_blob_${_index}\\n"
     "marovane_blob_${_index}:\\n.incbin \\\"${_file}\\\"\\n"
-    ".global marovane_blob_${_index}_end\\n.hidden marovane_blob_${_index}_end\\nmarovane_blob_${_index}_end:\\n.byte 0\\n.previous\\n")
+    ".global marovane_blob_${_index}_end\\n.hidden marovane_blob_${_index}_end\\nmarovane_blob_${_index}_end:\\n.byte 0\\n${_section_end}\\n")
   string(APPEND _decls "extern \"C\" const uint8_t marovane_blob_${_index}[];\nextern \"C\" const uint8_t marovane_blob_${_index}_end[];\n")
   string(APPEND _table "  {\"${_name}\", marovane_blob_${_index}, size_t(marovane_blob_${_index}_end - marovane_blob_${_index})},\n")
   math(EXPR _index "${_index} + 1")

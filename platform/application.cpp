@@ -62,6 +62,12 @@ uint32_t TApplication::MillisecondsToNextTimer() {
   return wait;
 }
 
+uint32_t TApplication::Tick() {
+  ProcessMessages();
+  if (!FTerminated) HandleTimers();
+  return FTerminated ? 0 : MillisecondsToNextTimer();
+}
+
 void TApplication::Run() {
   while (!FTerminated) {
     ProcessMessages();

@@ -32,6 +32,10 @@ class TApplication {
   // One pass of the loop without sleeping: every waiting event, then the timers.
   void ProcessMessages();
   void HandleTimers();
+  // The same pass for a host that must not sleep, such as a browser, which calls it from
+  // its own timer: every waiting event, then the timers when due. Returns the milliseconds
+  // until the next frame is due, so that the host can come back then (0 once terminated).
+  uint32_t Tick();
 
   // Hands one event to its handlers (used by the loop and by tests).
   void Dispatch(const THostEvent& event);

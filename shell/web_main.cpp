@@ -1,0 +1,97 @@
+// The program in a web page: the application on the browser's host, the high-score
+// folder brought in from the browser's storage, the one form, and the browser's loop.
+// main returns at once; the page runs on, and the game with it.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "highscores/high_score_table.h"
+#include "platform/application.h"
+#include "platform/web_host.h"
+#include "shell/form.h"
+
+namespace {
+
+// The game plays in this folder, as on the desktop it plays in the folder it was started
+// from; the browser keeps it between visits.
+const char* const SavedFolder = "/marovane";
+
+// The form outlives main, which has long returned when the game runs.
+std::unique_ptr<TForm1> Form;
+
+// What the high-score file looks like from outside: a save writes a new file and renames
+// it into place, so the file's number changes with every save.
+struct TFileStamp {
+  bool Exists = false;
+  ino_t Node = 0;
+  off_t Size = 0;
+  int64_t Modified = 0;
+  bool operator==(const TFileStamp&) const = default;
+};
+
+TFileStamp StampOfHighScoreFile() {
+  struct stat info {};
+  if (::stat(HighScoreFileName, &info) != 0) return {};
+  return {true, info.st_ino, info.st_size, int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
+TFileStamp KeptStamp;
+
+void EndTheGame() {
+  StopBrowserLoop();
+  Form.reset();
+  delete Application;
+  Application = nullptr;
+  TellPageTheGameEnded();
+}
+
+uint32_t Tick() {
+  const uint32_t wait = Application->Tick();
+  // Whatever the form wrote into the folder goes on to the browser's storage. Watching the
+  // file here, rather than hooking the save, keeps every way the table is written kept,
+  // and a reload in the middle of a game finds the last saved table.
+  const TFileStamp stamp = StampOfHighScoreFile();
+  if (!(stamp == KeptStamp)) {
+    KeptStamp = stamp;
+    FlushSavedFolder();
+  }
+  if (Application->Terminated()) {
+    EndTheGame();
+    return 0;
+  }
+  return wait;
+}
+
+// Once the saved folder is in: the form is made (FormCreate reads the table there), shown,
+// and the loop starts.
+void Start() {
+  if (::chdir(SavedFolder) != 0) std::fprintf(stderr, "marovane: cannot play in %s\n", SavedFolder);
+  KeptStamp = StampOfHighScoreFile();
+  Form = std::make_unique<TForm1>();
+  if (!Form->Show()) {
+    std::fprintf(stderr, "marovane: cannot open the display (%s)\n", Application->Host().Error().c_str());
+    Form.reset();
+    delete Application;
+    Application = nullptr;
+    TellPageTheGameEnded();
+    return;
+  }
+  RunBrowserLoop(Tick);
+}
+
+}  // namespace
+
+int main() {
+  Application = new TApplication(CreateWebHost());
+  if (!Application->Host().FindDisplay()) {
+    std::fprintf(stderr, "marovane: cannot open the display (%s)\n", Application->Host().Error().c_str());
+    delete Application;
+    Application = nullptr;
+    return 1;
+  }
+  Application->Host().OpenAudio();
+  MountSavedFolder(SavedFolder, Start);
+  return 0;
+}
