@@ -111,7 +111,7 @@ void TGameRecorder::Finish(TRecordingEnd end, const TGameEnding& ending) {
     recording.Frames = FGame->Stream.Frames();
     recording.Digest = FGame->Digest.Value();
     recording.Stream = FGame->Stream.Bytes();
-    FFinished = TFinished{std::move(recording), ending};
+    FFinished = TGameRecorded{std::move(recording), ending};
   }
   FGame.reset();
 }
@@ -123,7 +123,7 @@ void TGameRecorder::ItemDone() {
 
 void TGameRecorder::WriteFinished() {
   if (!FFinished) return;
-  TFinished finished = std::move(*FFinished);
+  TGameRecorded finished = std::move(*FFinished);
   FFinished.reset();
   if (FFolder.empty()) {
     Say("no recording kept: there is no home folder to keep it in");

@@ -25,6 +25,19 @@ struct TGameEnding {
   std::string Name;
 };
 
+// A game the recorder follows, and one over and waiting to be written.
+struct TGameUnderRecording {
+  TRecording Recording;
+  TRecordingStream Stream;
+  TDigest Digest;
+  int32_t Seeds = 0;
+  bool Unrecordable = false;
+};
+struct TGameRecorded {
+  TRecording Recording;
+  TGameEnding Ending;
+};
+
 class TGameRecorder {
  public:
   // Keeps recordings in `folder`; with none, every game's recording is dropped.
@@ -61,18 +74,6 @@ class TGameRecorder {
   const std::vector<std::string>& Written() const { return FWritten; }
 
  private:
-  struct TGame {
-    TRecording Recording;
-    TRecordingStream Stream;
-    TDigest Digest;
-    int32_t Seeds = 0;
-    bool Unrecordable = false;
-  };
-  struct TFinished {
-    TRecording Recording;
-    TGameEnding Ending;
-  };
-
   void Append(const TRecordedItem& item);
   void Finish(TRecordingEnd end, const TGameEnding& ending);
   void ItemDone();
@@ -81,8 +82,8 @@ class TGameRecorder {
 
   std::string FFolder;
   TRecordedInput FInput;
-  std::optional<TGame> FGame;
-  std::optional<TFinished> FFinished;
+  std::optional<TGameUnderRecording> FGame;
+  std::optional<TGameRecorded> FFinished;
   std::optional<TRecordedItem> FCurrent;  // the event or frame the game is handling
   bool FWorldBuiltBefore = false;
   THighScoreTableInView FTable;
