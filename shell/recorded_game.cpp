@@ -20,6 +20,8 @@ namespace {
 // GameOverTicks once the game-over music has played out: the texts stay up.
 constexpr int32_t GameOverMusicPlayedOut = 1;
 constexpr size_t MostCreatures = 255;
+// The frame adds one to it, draws with 298 and goes round to 0.
+constexpr uint16_t BackdropTickBeforeGoingRound = 297;
 
 TGameEnding EndingOf(const TForm1&) {
   TGameEnding ending;
@@ -47,6 +49,7 @@ TCarriedWorld CarriedWorldOf(const TForm1& form) {
   world.SwimTick = SwimTick;
   world.CrabJump = CrabJump;
   world.BoostTicks = MyFish ? MyFish->BoostTicks : 0;
+  world.BackdropTick = BackdropTick;
   const TSprite& root = *form.DXSpriteEngine1.Root;
   for (int32_t i = 0; i < root.ChildCount(); ++i) {
     world.Creatures.push_back(TCarriedWorld::TCreature{root.ChildAt(i)->Collidable, root.ChildAt(i)->Z});
@@ -66,6 +69,7 @@ std::vector<uint8_t> EncodeCarriedWorld(const TCarriedWorld& world) {
   out.Unsigned(world.SwimTick);
   out.Signed(world.CrabJump);
   out.Signed(world.BoostTicks);
+  out.Unsigned(world.BackdropTick);
   out.Unsigned(world.Creatures.size());
   for (const TCarriedWorld::TCreature& creature : world.Creatures) {
     out.Byte(creature.Collidable ? 1 : 0);
@@ -81,13 +85,15 @@ std::optional<TCarriedWorld> DecodeCarriedWorld(const std::vector<uint8_t>& byte
   const uint64_t swimTick = in.Unsigned();
   const int64_t crabJump = in.Signed();
   const int64_t boostTicks = in.Signed();
+  const uint64_t backdropTick = in.Unsigned();
   const uint64_t count = in.Unsigned();
-  if (swimTick > 0xFFFF || crabJump < INT32_MIN || crabJump > INT32_MAX || boostTicks < INT32_MIN ||
-      boostTicks > INT32_MAX || count > MostCreatures)
+  if (swimTick > 0xFFFF || backdropTick > 0xFFFF || crabJump < INT32_MIN || crabJump > INT32_MAX ||
+      boostTicks < INT32_MIN || boostTicks > INT32_MAX || count > MostCreatures)
     in.Fail();
   world.SwimTick = uint16_t(swimTick);
   world.CrabJump = int32_t(crabJump);
   world.BoostTicks = int32_t(boostTicks);
+  world.BackdropTick = uint16_t(backdropTick);
   for (uint64_t i = 0; i < count && in.Ok(); ++i) {
     const uint8_t collidable = in.Byte();
     const int64_t z = in.Signed();
@@ -194,4 +200,9 @@ void StageTheGameBeforeTheRecording(TForm1& form) {
   GameOverTicks = GameOverMusicPlayedOut;
   NameEntryState = NameEntryStored;
   form.DXInput1.States.set(isButton1);
+  // The restart's frame draws the backdrop of the game before, one tick on, before the
+  // restart comes; a tick of 0 there means it had just gone round.
+  std::string error;
+  if (const auto world = DecodeCarriedWorld(Application->Player->Recording().CarriedWorld, error))
+    BackdropTick = world->BackdropTick == 0 ? BackdropTickBeforeGoingRound : uint16_t(world->BackdropTick - 1);
 }

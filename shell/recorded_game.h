@@ -25,6 +25,9 @@ struct TCarriedWorld {
   uint16_t SwimTick = 0;
   int32_t CrabJump = 0;
   int32_t BoostTicks = 0;
+  // Not carried, but drawn: a restart inside a frame comes after that frame has drawn
+  // its backdrop by the tick of the game before.
+  uint16_t BackdropTick = 0;
   std::vector<TCreature> Creatures;  // in the engine's order
   std::vector<uint8_t> PaintOrder;   // indexes into Creatures, in drawing order
   bool operator==(const TCarriedWorld&) const = default;

@@ -60,12 +60,24 @@ class TScratchDataHome {
 struct TTracedFrame {
   std::string Line;
   std::vector<int32_t> Waves;
+  // A digest of the picture shown, for the frames around a start or end of play (0 for
+  // the others: taken every frame, it would cost more than the game).
+  uint64_t Picture = 0;
   bool operator==(const TTracedFrame&) const = default;
 };
 
-inline TTracedFrame TraceFrame(THeadlessGame& game, size_t& wavesSeen) {
+inline uint64_t PictureDigest(const TDirectDrawSurface& surface) {
+  TDigest digest;
+  for (int32_t y = 0; y < surface.Height(); ++y) {
+    for (int32_t x = 0; x < surface.Width(); ++x) digest.Add(uint64_t(surface.Pixel(x, y)));
+  }
+  return digest.Value();
+}
+
+inline TTracedFrame TraceFrame(THeadlessGame& game, size_t& wavesSeen, bool picture = false) {
   const std::vector<TWaveLogEntry>& log = game.Host().AudioLog().Log;
-  TTracedFrame frame{TraceLineJson(game.Form(), 0, {}), WavesPlayedSince(log, wavesSeen)};
+  TTracedFrame frame{TraceLineJson(game.Form(), 0, {}), WavesPlayedSince(log, wavesSeen), 0};
+  if (picture && game.Screen()) frame.Picture = PictureDigest(*game.Screen());
   wavesSeen = log.size();
   return frame;
 }
@@ -147,9 +159,14 @@ inline TSession PlaySession(uint64_t gameSeed, uint64_t playerSeed, int32_t fram
   game.SendThroughTheHost();
   THostLikePlayer player(playerSeed);
   size_t wavesSeen = 0;
+  int32_t picturesLeft = 2;
   for (int32_t i = 0; i < frames && !game.Ended(); ++i) {
     const int32_t lag = player.BeforeFrame(game);
-    if (game.Frame(lag)) session.Frames.push_back(TraceFrame(game, wavesSeen));
+    const int32_t titleBefore = TitleShowing;
+    if (!game.Frame(lag)) continue;
+    // The pictures of the frames where play begins or ends, and of the two after.
+    if (TitleShowing != titleBefore) picturesLeft = 3;
+    session.Frames.push_back(TraceFrame(game, wavesSeen, picturesLeft-- > 0));
   }
   RecordProgramEnd(game.Form());
   return session;

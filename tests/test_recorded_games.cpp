@@ -58,8 +58,11 @@ TEST_F(RecordedGames, PlayBackFrameForFrameWhateverBuiltTheirWorld) {
     SCOPED_TRACE("recording " + recorder.Written()[r]);
     std::vector<TTracedFrame> played;
     size_t wavesSeen = 0;
-    const TPlaybackOutcome outcome = PlayRecordingHeadless(
-        recordings[r], [&](THeadlessGame& game, int64_t) { played.push_back(TraceFrame(game, wavesSeen)); });
+    const TPlaybackOutcome outcome = PlayRecordingHeadless(recordings[r], [&](THeadlessGame& game, int64_t frame) {
+      const size_t live = first[r] + size_t(frame) - 1;
+      const bool picture = live < session.Frames.size() && session.Frames[live].Picture != 0;
+      played.push_back(TraceFrame(game, wavesSeen, picture));
+    });
     EXPECT_TRUE(outcome.Reproduced) << outcome.Divergence;
     EXPECT_EQ(outcome.Score, recordings[r].FinalScore);
     ASSERT_EQ(int64_t(played.size()), recordings[r].Frames);
@@ -71,6 +74,7 @@ TEST_F(RecordedGames, PlayBackFrameForFrameWhateverBuiltTheirWorld) {
     for (size_t f = 0; f + (sharesLastFrame ? 1 : 0) < played.size(); ++f) {
       const TTracedFrame& live = session.Frames[first[r] + f];
       ASSERT_EQ(played[f].Line, live.Line) << "frame " << f + 1;
+      ASSERT_EQ(played[f].Picture, live.Picture) << "frame " << f + 1;
       if (f > 0 || recordings[r].Start == TRecordingStart::StartUp) {
         ASSERT_EQ(played[f].Waves, live.Waves) << "frame " << f + 1;
       }

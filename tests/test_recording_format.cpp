@@ -282,6 +282,7 @@ TEST(CarriedWorld, ReadsBackAsWritten) {
   world.SwimTick = 10;
   world.CrabJump = 6;
   world.BoostTicks = -3;
+  world.BackdropTick = 298;
   world.Creatures = {{true, 1}, {false, 100}, {true, -5}};
   world.PaintOrder = {2, 0, 1};
   std::string error;
