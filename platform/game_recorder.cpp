@@ -27,8 +27,7 @@ void TGameRecorder::Append(const TRecordedItem& item) {
   FGame->Stream.Append(item);
   // A game left running for days is not worth a file that no one could replay in time.
   if (FGame->Stream.Frames() > MaxRecordedFrames || FGame->Stream.Size() > MaxRecordingBytes - HeaderRoom) {
-    if (FGame->Seeds >= 2) Say("this game has run too long to be recorded; its recording is dropped");
-    FGame->Unrecordable = true;
+    FGame->Unrecordable = FGame->TooLong = true;
     FGame->Stream = TRecordingStream{};
   }
 }
@@ -104,6 +103,7 @@ void TGameRecorder::Finish(TRecordingEnd end, const TGameEnding& ending) {
   if (!FGame) return;
   // Only games in which play began are kept: the program left from the title, or a world
   // that could not be built again, leaves nothing to keep.
+  if (FGame->TooLong && FGame->Seeds >= 2) Say("recording dropped: the game ran too long to be kept");
   if (!FGame->Unrecordable && FGame->Seeds >= 2) {
     TRecording recording = std::move(FGame->Recording);
     recording.End = end;

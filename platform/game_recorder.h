@@ -32,6 +32,7 @@ struct TGameUnderRecording {
   TDigest Digest;
   int32_t Seeds = 0;
   bool Unrecordable = false;
+  bool TooLong = false;
 };
 struct TGameRecorded {
   TRecording Recording;

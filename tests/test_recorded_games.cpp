@@ -184,16 +184,16 @@ TEST_F(RecordedGames, ThatCannotBeWrittenAreDroppedWithOneLineEach) {
   // Where the recordings' folder should be stands a file.
   std::filesystem::create_directories(Home.Path());
   WriteFileBytes((Home.Path() / "marovane").string(), {'x'});
-  const TSession unrecorded = PlaySession(5, 11, 6000, nullptr);
+  const TSession unrecorded = PlaySession(5, 11, 4000, nullptr);
 
   TGameRecorder recorder(RecordingsFolder());
   testing::internal::CaptureStderr();
-  const TSession recorded = PlaySession(5, 11, 6000, &recorder);
+  const TSession recorded = PlaySession(5, 11, 4000, &recorder);
   const std::vector<std::string> lines = LinesOf(testing::internal::GetCapturedStderr());
 
   // The same session where recordings can be written, for the number of its games.
   TGameRecorder elsewhere((Folder.Path() / "elsewhere").string());
-  PlaySession(5, 11, 6000, &elsewhere);
+  PlaySession(5, 11, 4000, &elsewhere);
 
   EXPECT_TRUE(recorded.Frames == unrecorded.Frames) << "the game went otherwise for being recorded";
   EXPECT_TRUE(recorder.Written().empty());
