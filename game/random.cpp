@@ -53,7 +53,8 @@ int32_t Random(int32_t n) {
 }
 
 void Randomize() {
-  if (Application) Generator.Seed(Application->Host().RandomSeed());
+  // Through the application, which lets a recorder hear the seed and a recording give it.
+  if (Application) Generator.Seed(Application->RandomSeed());
 }
 
 void RandSeed(uint64_t seed) { Generator.Seed(seed); }

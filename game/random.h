@@ -1,5 +1,6 @@
 // The game's one random generator. Random(n) draws uniformly from 0 to n - 1; Randomize
-// seeds it from the clock. Tests and replays can fix the seed or script the draws.
+// seeds it from the clock (the application's RandomSeed, which a recording records and
+// gives back). Tests and replays can fix the seed or script the draws.
 #pragma once
 
 #include <cstdint>

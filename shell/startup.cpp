@@ -1,11 +1,15 @@
 // Start-up, restart and shutdown: building a game, raising the title, taking it down.
 #include "creatures/population.h"
-#include "shell/form.h"
 #include "game/game_state.h"
 #include "game/random.h"
+#include "shell/form.h"
+#include "shell/recorded_game.h"
 
 void TForm1::FormCreate() {
-  LoadHighScores();
+  // The game before, if any, ends here for the recorder: it is told before anything of
+  // the new game is set.
+  RecordWorldBuilding(*this);
+  LoadHighScoresOfThisGame(*this);
   Score = 0;
   NameEntryState = NameEntryNone;
   NameCursor = 1;

@@ -20,7 +20,8 @@ void ForgetTheLastGame() {
 
 }  // namespace
 
-THeadlessGame::THeadlessGame(uint64_t seed, bool show, TRandomSource source) {
+THeadlessGame::THeadlessGame(uint64_t seed, bool show, TRandomSource source,
+                             const std::function<void(TApplication&)>& beforeTheForm) {
   ForgetTheLastGame();
   SetRandomSource(std::move(source));
   RandSeed(seed);
@@ -28,6 +29,7 @@ THeadlessGame::THeadlessGame(uint64_t seed, bool show, TRandomSource source) {
   host->BaseSeed = seed;
   FHost = host.get();
   Application = new TApplication(std::move(host));
+  if (beforeTheForm) beforeTheForm(*Application);
   try {
     FForm = std::make_unique<TForm1>();
   } catch (...) {
@@ -51,7 +53,12 @@ THeadlessGame::~THeadlessGame() {
 }
 
 void THeadlessGame::Dispatch(const THostEvent& event) {
-  if (!Ended()) Application->Dispatch(event);
+  if (Ended()) return;
+  if (FThroughTheHost) {
+    FHost->Events.push_back(event);
+  } else {
+    Application->Dispatch(event);
+  }
 }
 
 void THeadlessGame::KeyDown(uint16_t key) {
@@ -97,6 +104,7 @@ void THeadlessGame::ReleaseEverything() {
 
 bool THeadlessGame::Advance(uint32_t milliseconds) {
   const int64_t before = FForm->DXTimer1.EventCount();
+  if (FThroughTheHost) Application->ProcessMessages();
   FHost->Clock += milliseconds;
   Application->HandleTimers();
   ++FFramesRun;

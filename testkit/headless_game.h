@@ -4,11 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "game/random.h"
 #include "platform/headless_host.h"
 
+class TApplication;
 class TForm1;
 
 class THeadlessGame {
@@ -17,8 +19,10 @@ class THeadlessGame {
   // With `show`, the form is shown as the program does: the display initialises, the
   // frame timer starts and the title screen is up. Without a `source` the random draws
   // come from the generator seeded with `seed`; with one, every draw from the very first
-  // of start-up comes from it.
-  explicit THeadlessGame(uint64_t seed = 1, bool show = true, TRandomSource source = nullptr);
+  // of start-up comes from it. `beforeTheForm` sees the application before the form
+  // exists, to attach a recorder or a player to it.
+  explicit THeadlessGame(uint64_t seed = 1, bool show = true, TRandomSource source = nullptr,
+                         const std::function<void(TApplication&)>& beforeTheForm = nullptr);
   ~THeadlessGame();
   THeadlessGame(const THeadlessGame&) = delete;
   THeadlessGame& operator=(const THeadlessGame&) = delete;
@@ -47,6 +51,11 @@ class THeadlessGame {
   // From the title screen into play: button 1 for one frame, then let go.
   void StartPlay();
 
+  // From now on the input goes the way the SDL host's does: into the host's event queue,
+  // which the application's loop empties and dispatches before each frame, instead of
+  // straight to the application.
+  void SendThroughTheHost() { FThroughTheHost = true; }
+
   // The program has ended (Escape on the title screen).
   bool Ended() const;
   int64_t FramesRun() const { return FFramesRun; }
@@ -59,4 +68,5 @@ class THeadlessGame {
   THeadlessHost* FHost = nullptr;
   std::unique_ptr<TForm1> FForm;
   int64_t FFramesRun = 0;
+  bool FThroughTheHost = false;
 };

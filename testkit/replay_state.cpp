@@ -80,6 +80,14 @@ std::string FinalStateJson(TForm1& form, int64_t frames, const std::vector<int64
   return out;
 }
 
+std::vector<int32_t> WavesPlayedSince(const std::vector<TWaveLogEntry>& log, size_t from) {
+  std::vector<int32_t> waves;
+  for (size_t i = from; i < log.size(); ++i) {
+    if (log[i].Kind == TWaveLogEntry::Play) waves.push_back(log[i].Wave);
+  }
+  return waves;
+}
+
 std::string TraceLineJson(TForm1& form, int64_t frame, const std::vector<int32_t>& waves) {
   std::string out = "{\"frame\": " + Int(frame);
   out += ", \"Score\": " + Int(Score);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless_host.h"
+
 class TSprite;
 class TForm1;
 
@@ -22,6 +24,9 @@ std::string JsonString(const std::string& text);
 // The final state, one JSON object over several lines, ending with a newline.
 // `wavePlays[i]` is how many times wave i has been played since start-up.
 std::string FinalStateJson(TForm1& form, int64_t frames, const std::vector<int64_t>& wavePlays);
+
+// Wave plays from the log, from entry `from` on.
+std::vector<int32_t> WavesPlayedSince(const std::vector<TWaveLogEntry>& log, size_t from);
 
 // One --trace line (no newline): the state after frame `frame`, with the waves played
 // since the line before.

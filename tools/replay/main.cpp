@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "testkit/recording_playback.h"
 #include "tools/replay/replay_run.h"
 #include "tools/replay/replay_script.h"
 
@@ -15,6 +16,10 @@ namespace {
 
 const char* const Usage =
     "usage: marovane-replay [options] SCRIPT\n"
+    "       marovane-replay --verify RECORDING [--trace]\n"
+    "  --verify RECORDING      play a recorded game (.mvrec) back and check that it comes\n"
+    "                          to the score and frames it claims: exit 0 when it does, 1\n"
+    "                          when it does not, 2 when the file is no recording of this game\n"
     "  SCRIPT                  the input script, or - for standard input\n"
     "  --seed N                seed of the random generator (default 1)\n"
     "  --random FILE           take every random draw from FILE instead\n"
@@ -51,7 +56,7 @@ bool Unsigned(const std::string& word, uint64_t& value) {
 
 int main(int argc, char** argv) {
   TReplayOptions options;
-  std::string scriptPath, randomPath, scoresFolder;
+  std::string scriptPath, randomPath, scoresFolder, recordingPath;
   const std::vector<std::string> args(argv + 1, argv + argc);
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -65,6 +70,10 @@ int main(int argc, char** argv) {
       if (!seed || !Unsigned(*seed, options.Seed)) {
         return Malformed("--seed wants an unsigned number\n" + std::string(Usage));
       }
+    } else if (arg == "--verify") {
+      const std::string* file = value();
+      if (!file) return Malformed("--verify wants a recording");
+      recordingPath = *file;
     } else if (arg == "--random") {
       const std::string* file = value();
       if (!file) return Malformed("--random wants a file");
@@ -102,6 +111,10 @@ int main(int argc, char** argv) {
     } else {
       return Malformed("more than one script given\n" + std::string(Usage));
     }
+  }
+  if (!recordingPath.empty()) {
+    if (!scriptPath.empty()) return Malformed("--verify takes a recording, not a script\n" + std::string(Usage));
+    return VerifyRecordingFile(recordingPath, options.Trace, std::cout, std::cerr);
   }
   if (scriptPath.empty()) return Malformed("no script given\n" + std::string(Usage));
 

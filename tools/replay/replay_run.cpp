@@ -5,24 +5,15 @@
 #include <ostream>
 
 #include "assets/sound_catalogue.h"
+#include "game/game_state.h"
 #include "platform/png_writer.h"
 #include "shell/form.h"
-#include "game/game_state.h"
 #include "testkit/game_invariants.h"
-#include "testkit/random_steering.h"
 #include "testkit/headless_game.h"
+#include "testkit/random_steering.h"
 #include "testkit/replay_state.h"
 
 namespace {
-
-// Wave plays from the log, from entry `from` on.
-std::vector<int32_t> WavesPlayedSince(const std::vector<TWaveLogEntry>& log, size_t from) {
-  std::vector<int32_t> waves;
-  for (size_t i = from; i < log.size(); ++i) {
-    if (log[i].Kind == TWaveLogEntry::Play) waves.push_back(log[i].Wave);
-  }
-  return waves;
-}
 
 void Apply(THeadlessGame& game, const TReplayCommand& command) {
   switch (command.Kind) {

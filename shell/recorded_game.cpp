@@ -1,0 +1,208 @@
+#include "shell/recorded_game.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "creatures/creature.h"
+#include "creatures/my_fish.h"
+#include "engine/sprite.h"
+#include "game/game_state.h"
+#include "highscores/high_score_table.h"
+#include "platform/application.h"
+#include "platform/dxinput.h"
+#include "platform/game_recorder.h"
+#include "platform/recording.h"
+#include "platform/recording_player.h"
+#include "shell/form.h"
+
+namespace {
+
+// GameOverTicks once the game-over music has played out: the texts stay up.
+constexpr int32_t GameOverMusicPlayedOut = 1;
+constexpr size_t MostCreatures = 255;
+// The frame adds one to it, draws with 298 and goes round to 0.
+constexpr uint16_t BackdropTickBeforeGoingRound = 297;
+
+TGameEnding EndingOf(const TForm1&) {
+  TGameEnding ending;
+  ending.Score = Score;
+  ending.EnteredTable = NameEntryState == NameEntryStored;
+  ending.Name = PlayerName.substr(0, RecordedNameLength);
+  return ending;
+}
+
+THighScoreTableInView TableInView(const TForm1& form) {
+  THighScoreTableInView table;
+  std::error_code fault;
+  table.Path = std::filesystem::absolute(HighScoreFileName, fault).string();
+  for (int32_t k = 1; k <= HighScoreShown; ++k) {
+    const THighScoreRecord& entry = form.HighScores[size_t(k)];
+    table.Entries[size_t(k - 1)] = TRecordedHighScore{entry.NameText(), entry.Score};
+  }
+  return table;
+}
+
+}  // namespace
+
+TCarriedWorld CarriedWorldOf(const TForm1& form) {
+  TCarriedWorld world;
+  world.SwimTick = SwimTick;
+  world.CrabJump = CrabJump;
+  world.BoostTicks = MyFish ? MyFish->BoostTicks : 0;
+  world.BackdropTick = BackdropTick;
+  const TSprite& root = *form.DXSpriteEngine1.Root;
+  for (int32_t i = 0; i < root.ChildCount(); ++i) {
+    world.Creatures.push_back(TCarriedWorld::TCreature{root.ChildAt(i)->Collidable, root.ChildAt(i)->Z});
+  }
+  if (root.PaintOrder) {
+    for (const TSprite* sprite : *root.PaintOrder) {
+      int32_t index = 0;
+      while (index < root.ChildCount() && root.ChildAt(index) != sprite) ++index;
+      world.PaintOrder.push_back(uint8_t(index));
+    }
+  }
+  return world;
+}
+
+std::vector<uint8_t> EncodeCarriedWorld(const TCarriedWorld& world) {
+  TByteWriter out;
+  out.Unsigned(world.SwimTick);
+  out.Signed(world.CrabJump);
+  out.Signed(world.BoostTicks);
+  out.Unsigned(world.BackdropTick);
+  out.Unsigned(world.Creatures.size());
+  for (const TCarriedWorld::TCreature& creature : world.Creatures) {
+    out.Byte(creature.Collidable ? 1 : 0);
+    out.Signed(creature.Z);
+  }
+  out.Bytes(world.PaintOrder);
+  return out.Out;
+}
+
+std::optional<TCarriedWorld> DecodeCarriedWorld(const std::vector<uint8_t>& bytes, std::string& error) {
+  TByteReader in(bytes.data(), bytes.size());
+  TCarriedWorld world;
+  const uint64_t swimTick = in.Unsigned();
+  const int64_t crabJump = in.Signed();
+  const int64_t boostTicks = in.Signed();
+  const uint64_t backdropTick = in.Unsigned();
+  const uint64_t count = in.Unsigned();
+  if (swimTick > 0xFFFF || backdropTick > 0xFFFF || crabJump < INT32_MIN || crabJump > INT32_MAX ||
+      boostTicks < INT32_MIN || boostTicks > INT32_MAX || count > MostCreatures)
+    in.Fail();
+  world.SwimTick = uint16_t(swimTick);
+  world.CrabJump = int32_t(crabJump);
+  world.BoostTicks = int32_t(boostTicks);
+  world.BackdropTick = uint16_t(backdropTick);
+  for (uint64_t i = 0; i < count && in.Ok(); ++i) {
+    const uint8_t collidable = in.Byte();
+    const int64_t z = in.Signed();
+    if (collidable > 1 || z < INT32_MIN || z > INT32_MAX) in.Fail();
+    world.Creatures.push_back(TCarriedWorld::TCreature{collidable == 1, int32_t(z)});
+  }
+  const uint64_t painted = in.Unsigned();
+  if (painted != count) in.Fail();
+  world.PaintOrder = in.Bytes(size_t(painted));
+  // Each creature drawn once: the order is a permutation of them.
+  std::vector<uint8_t> sorted = world.PaintOrder;
+  std::sort(sorted.begin(), sorted.end());
+  for (size_t i = 0; i < sorted.size(); ++i) {
+    if (sorted[i] != i) in.Fail();
+  }
+  if (!in.Ok() || in.Left() != 0) {
+    error = "the world it begins with is damaged";
+    return std::nullopt;
+  }
+  return world;
+}
+
+bool CarriedWorldFits(const TForm1& form, const TCarriedWorld& world) {
+  return int64_t(world.Creatures.size()) == form.DXSpriteEngine1.Root->ChildCount();
+}
+
+void PutCarriedWorld(TForm1& form, const TCarriedWorld& world) {
+  SwimTick = world.SwimTick;
+  CrabJump = world.CrabJump;
+  if (MyFish) MyFish->BoostTicks = world.BoostTicks;
+  TSprite& root = *form.DXSpriteEngine1.Root;
+  for (int32_t i = 0; i < root.ChildCount(); ++i) {
+    root.ChildAt(i)->Collidable = world.Creatures[size_t(i)].Collidable;
+    // Depth and paint order go back together, as they stood: the order stays sorted.
+    root.ChildAt(i)->Z = world.Creatures[size_t(i)].Z;
+  }
+  if (root.PaintOrder) {
+    for (size_t k = 0; k < world.PaintOrder.size(); ++k) (*root.PaintOrder)[k] = root.ChildAt(world.PaintOrder[k]);
+  }
+}
+
+void DigestTheGame(const TForm1& form, TDigest& digest) {
+  for (const int64_t value :
+       {int64_t(Score), int64_t(Lives), int64_t(Level), int64_t(PlayerSize), int64_t(TitleShowing), int64_t(Paused),
+        int64_t(GameOverTicks), int64_t(NameEntryState), int64_t(NameCursor)})
+    digest.Add(value);
+  for (const char c : PlayerName) digest.Add(int64_t(static_cast<unsigned char>(c)));
+  const TSprite& root = *form.DXSpriteEngine1.Root;
+  for (int32_t i = 0; i < root.ChildCount(); ++i) {
+    const TSprite& creature = *root.ChildAt(i);
+    digest.Add(creature.X);
+    digest.Add(creature.Y);
+    digest.Add(int64_t(creature.Z));
+    digest.Add(int64_t(creature.Collidable));
+    if (const auto* animal = dynamic_cast<const TAnimalSprite*>(&creature)) digest.Add(int64_t(animal->State));
+  }
+}
+
+void RecordWorldBuilding(TForm1& form) {
+  if (!Application) return;
+  // The game digests itself for both, as they need: the form outlives every frame.
+  const auto digest = [&form](TDigest& into) { DigestTheGame(form, into); };
+  if (TRecordingPlayer* player = Application->Player) {
+    player->DigestTheGame = digest;
+    if (player->WorldBuilding(Score) != TRecordingPlayer::WorldOfTheRecording) return;
+    std::string error;
+    const auto world = DecodeCarriedWorld(player->Recording().CarriedWorld, error);
+    if (!world || !CarriedWorldFits(form, *world)) {
+      player->Diverge(world ? "the world it begins with does not fit this game" : error);
+      return;
+    }
+    PutCarriedWorld(form, *world);
+    return;
+  }
+  if (TGameRecorder* recorder = Application->Recorder) {
+    recorder->DigestTheGame = digest;
+    recorder->WorldBuilding(EndingOf(form), EncodeCarriedWorld(CarriedWorldOf(form)));
+  }
+}
+
+void LoadHighScoresOfThisGame(TForm1& form) {
+  if (Application && Application->Player) {
+    const TRecordedHighScores& table = Application->Player->Recording().HighScores;
+    for (int32_t k = 1; k <= HighScoreShown; ++k) {
+      THighScoreRecord& entry = form.HighScores[size_t(k)];
+      entry.SetName(table[size_t(k - 1)].Name);
+      entry.Score = table[size_t(k - 1)].Score;
+    }
+    return;
+  }
+  form.LoadHighScores();
+  if (Application && Application->Recorder) Application->Recorder->HighScoresLoaded(TableInView(form));
+}
+
+void RecordProgramEnd(TForm1& form) {
+  if (Application && Application->Recorder) Application->Recorder->ProgramEnding(EndingOf(form), TableInView(form));
+}
+
+void StageTheGameBeforeTheRecording(TForm1& form) {
+  if (!Application || !Application->Player || Application->Player->Recording().Start == TRecordingStart::StartUp)
+    return;
+  TitleShowing = FlagClear;
+  Lives = 0;
+  GameOverTicks = GameOverMusicPlayedOut;
+  NameEntryState = NameEntryStored;
+  form.DXInput1.States.set(isButton1);
+  // The restart's frame draws the backdrop of the game before, one tick on, before the
+  // restart comes; a tick of 0 there means it had just gone round.
+  std::string error;
+  if (const auto world = DecodeCarriedWorld(Application->Player->Recording().CarriedWorld, error))
+    BackdropTick = world->BackdropTick == 0 ? BackdropTickBeforeGoingRound : uint16_t(world->BackdropTick - 1);
+}

@@ -1,0 +1,43 @@
+// A recorded game played back on the headless host, from the recording alone: what
+// `marovane-replay --verify` does, and what tests compare frame by frame with the game
+// that was recorded.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <string>
+
+#include "platform/recording.h"
+
+class THeadlessGame;
+
+struct TPlaybackOutcome {
+  // Not played at all: the recording does not fit this game. Says why.
+  std::string Refused;
+  // The game's score when it ended (or when the recording ended), and the frames run.
+  uint16_t Score = 0;
+  int64_t Frames = 0;
+  // Empty when the game went as recorded; otherwise the first thing that went otherwise.
+  std::string Divergence;
+  // It went as recorded and came to the score and the frames the recording claims.
+  bool Reproduced = false;
+};
+
+// `afterFrame` sees the game after every frame, counted from 1.
+using TAfterPlayedFrame = std::function<void(THeadlessGame& game, int64_t frame)>;
+
+// Plays the recording in the current folder, where a name entry of the recorded game
+// saves its table (the table itself comes from the recording, never from a file).
+TPlaybackOutcome PlayRecordingHeadless(const TRecording& recording, const TAfterPlayedFrame& afterFrame = nullptr);
+
+enum TVerifyExit : int {
+  VerifyReproduced = 0,
+  VerifyNotReproduced = 1,
+  VerifyBadRecording = 2,
+};
+
+// Reads FILE and plays it back in a scratch folder of its own. Prints the score and the
+// frames (with `trace`, first a trace line per frame) to `out`; says on `err` what went
+// otherwise or why the file was refused, in one line.
+TVerifyExit VerifyRecordingFile(const std::string& path, bool trace, std::ostream& out, std::ostream& err);

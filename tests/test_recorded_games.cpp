@@ -1,0 +1,350 @@
+// Every game recorded, and every recording played back: frame for frame the game that was
+// played, across the program's restarts, and caught when anything in it was changed.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
+
+#include "tests/recording_test_support.h"
+
+namespace {
+
+class RecordedGames : public ::testing::Test {
+ protected:
+  TScratchFolder Folder;
+  TScratchDataHome Home{Folder.Path()};
+
+  // Plays a short session and gives the path of its first recording.
+  std::string RecordAGame(int32_t frames = 2500) {
+    TGameRecorder recorder(RecordingsFolder());
+    PlaySession(5, 11, frames, &recorder);
+    EXPECT_FALSE(recorder.Written().empty());
+    return recorder.Written().empty() ? "" : Home.Recordings() + "/" + recorder.Written().front();
+  }
+
+  struct TVerified {
+    int Exit;
+    std::string Out;
+    std::string Err;
+  };
+  static TVerified Verify(const std::string& path) {
+    std::ostringstream out, err;
+    const int exit = VerifyRecordingFile(path, false, out, err);
+    return TVerified{exit, out.str(), err.str()};
+  }
+};
+
+TEST_F(RecordedGames, PlayBackFrameForFrameWhateverBuiltTheirWorld) {
+  TGameRecorder recorder(RecordingsFolder());
+  const TSession session = PlaySession(5, 11, 25000, &recorder);
+
+  std::vector<TRecording> recordings;
+  for (const std::string& name : recorder.Written())
+    recordings.push_back(ReadRecording(Home.Recordings() + "/" + name));
+  ASSERT_GE(recordings.size(), 3u);
+  // The session holds a game from the program's start, one after a game over and button
+  // 1, and one after Escape.
+  for (const TRecordingStart start :
+       {TRecordingStart::StartUp, TRecordingStart::RestartInFrame, TRecordingStart::RestartByKey}) {
+    EXPECT_TRUE(
+        std::any_of(recordings.begin(), recordings.end(), [&](const TRecording& r) { return r.Start == start; }))
+        << "no game begins by start kind " << int(start);
+  }
+
+  const std::vector<size_t> first = FirstFrames(recordings);
+  for (size_t r = 0; r < recordings.size(); ++r) {
+    SCOPED_TRACE("recording " + recorder.Written()[r]);
+    std::vector<TTracedFrame> played;
+    size_t wavesSeen = 0;
+    const TPlaybackOutcome outcome = PlayRecordingHeadless(recordings[r], [&](THeadlessGame& game, int64_t frame) {
+      const size_t live = first[r] + size_t(frame) - 1;
+      const bool picture = live < session.Frames.size() && session.Frames[live].Picture != 0;
+      played.push_back(TraceFrame(game, wavesSeen, picture));
+    });
+    EXPECT_TRUE(outcome.Reproduced) << outcome.Divergence;
+    EXPECT_EQ(outcome.Score, recordings[r].FinalScore);
+    ASSERT_EQ(int64_t(played.size()), recordings[r].Frames);
+    ASSERT_LE(first[r] + played.size(), session.Frames.size());
+    // A last frame that builds the next game's world shows that world, which is the next
+    // recording's to play.
+    const bool sharesLastFrame =
+        r + 1 < recordings.size() && recordings[r + 1].Start == TRecordingStart::RestartInFrame;
+    for (size_t f = 0; f + (sharesLastFrame ? 1 : 0) < played.size(); ++f) {
+      const TTracedFrame& live = session.Frames[first[r] + f];
+      ASSERT_EQ(played[f].Line, live.Line) << "frame " << f + 1;
+      ASSERT_EQ(played[f].Picture, live.Picture) << "frame " << f + 1;
+      if (f > 0 || recordings[r].Start == TRecordingStart::StartUp) {
+        ASSERT_EQ(played[f].Waves, live.Waves) << "frame " << f + 1;
+      }
+    }
+  }
+}
+
+TEST_F(RecordedGames, AreVerifiedFromTheirFileByAFreshGame) {
+  const std::string path = RecordAGame();
+  const TRecording recording = ReadRecording(path);
+  // The game that recorded it is gone; a new one plays the file alone.
+  const std::vector<std::string> before = Folder.Names();
+  const TVerified verified = Verify(path);
+  EXPECT_EQ(verified.Exit, VerifyReproduced) << verified.Err;
+  EXPECT_EQ(verified.Out, std::to_string(recording.FinalScore) + " points in " + std::to_string(recording.Frames) +
+                              " frames, as recorded\n");
+  EXPECT_EQ(verified.Err, "");
+  // Played back in a folder of its own: the player's folder and high-score file stay as
+  // they were.
+  EXPECT_EQ(Folder.Names(), before);
+}
+
+TEST_F(RecordedGames, ThatWereChangedAreCaught) {
+  const std::string path = RecordAGame();
+  const TRecording recorded = ReadRecording(path);
+  auto afterPlayBegan = [](const std::vector<TRecordedItem>& items, auto matches) {
+    int32_t seeds = 0;
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (items[i].Kind == TRecordedItem::SeedItem) ++seeds;
+      if (seeds >= 2 && matches(items[i])) return i;
+    }
+    ADD_FAILURE() << "no such item";
+    return size_t(0);
+  };
+  auto steeringKey = [](uint16_t key) { return key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN; };
+  struct TChange {
+    const char* What;
+    std::function<void(TRecording&)> Make;
+  };
+  const std::vector<TChange> changes = {
+      {"an arrow key turned the other way",
+       [&](TRecording& r) {
+         auto items = ItemsOf(r);
+         const size_t at = afterPlayBegan(items, [&](const TRecordedItem& item) {
+           return item.Kind == TRecordedItem::EventItem && item.Event.Kind == THostEvent::KeyDown &&
+                  !item.Event.Repeat && steeringKey(item.Event.Key);
+         });
+         const uint16_t key = items[at].Event.Key;
+         items[at].Event.Key = key == VK_LEFT ? VK_RIGHT : key == VK_RIGHT ? VK_LEFT : key == VK_UP ? VK_DOWN : VK_UP;
+         r.Stream = StreamOf(items);
+       }},
+      {"the stick pushed the other way",
+       [&](TRecording& r) {
+         auto items = ItemsOf(r);
+         const size_t at = afterPlayBegan(items, [](const TRecordedItem& item) {
+           return item.Kind == TRecordedItem::EventItem && item.Event.Kind == THostEvent::JoyAxis &&
+                  std::abs(item.Event.Value) > 600;
+         });
+         items[at].Event.Value = -items[at].Event.Value;
+         r.Stream = StreamOf(items);
+       }},
+      {"an arrow key press lost",
+       [&](TRecording& r) {
+         auto items = ItemsOf(r);
+         // The first course the fish is given: without it, it waits where it was placed.
+         const size_t at = afterPlayBegan(items, [&](const TRecordedItem& item) {
+           return item.Kind == TRecordedItem::EventItem && item.Event.Kind == THostEvent::KeyDown &&
+                  steeringKey(item.Event.Key);
+         });
+         items.erase(items.begin() + long(at));
+         r.Stream = StreamOf(items);
+       }},
+      {"a score it did not make", [](TRecording& r) { r.FinalScore = uint16_t(r.FinalScore + 5); }},
+      {"a game it did not play", [](TRecording& r) { r.Digest ^= 1; }},
+  };
+  for (const TChange& change : changes) {
+    SCOPED_TRACE(change.What);
+    TRecording changed = recorded;
+    change.Make(changed);
+    ASSERT_NE(changed, recorded);
+    const std::string changedPath = (Folder.Path() / "changed.mvrec").string();
+    WriteRecording(changedPath, changed);
+    const TVerified verified = Verify(changedPath);
+    EXPECT_EQ(verified.Exit, VerifyNotReproduced);
+    EXPECT_EQ(LinesOf(verified.Err).size(), 1u) << verified.Err;
+    EXPECT_NE(verified.Err.find("not reproduced"), std::string::npos) << verified.Err;
+  }
+}
+
+TEST_F(RecordedGames, ChangedByteByByteAreRefusedAsDamaged) {
+  const std::string path = RecordAGame();
+  const std::vector<uint8_t> bytes = ReadFileBytes(path);
+  const std::string changedPath = (Folder.Path() / "changed.mvrec").string();
+  // A byte of the header, of the table, deep in the stream, and of the checksum itself.
+  for (const size_t at : {size_t(12), size_t(40), bytes.size() / 2, bytes.size() - 20, bytes.size() - 1}) {
+    SCOPED_TRACE("byte " + std::to_string(at));
+    std::vector<uint8_t> changed = bytes;
+    changed[at] ^= 0x01;
+    WriteFileBytes(changedPath, changed);
+    const TVerified verified = Verify(changedPath);
+    EXPECT_EQ(verified.Exit, VerifyBadRecording);
+    EXPECT_EQ(LinesOf(verified.Err).size(), 1u) << verified.Err;
+  }
+}
+
+TEST_F(RecordedGames, ThatCannotBeWrittenAreDroppedWithOneLineEach) {
+  // Where the recordings' folder should be stands a file.
+  std::filesystem::create_directories(Home.Path());
+  WriteFileBytes((Home.Path() / "marovane").string(), {'x'});
+  const TSession unrecorded = PlaySession(5, 11, 4000, nullptr);
+
+  TGameRecorder recorder(RecordingsFolder());
+  testing::internal::CaptureStderr();
+  const TSession recorded = PlaySession(5, 11, 4000, &recorder);
+  const std::vector<std::string> lines = LinesOf(testing::internal::GetCapturedStderr());
+
+  // The same session where recordings can be written, for the number of its games.
+  TGameRecorder elsewhere((Folder.Path() / "elsewhere").string());
+  PlaySession(5, 11, 4000, &elsewhere);
+
+  EXPECT_TRUE(recorded.Frames == unrecorded.Frames) << "the game went otherwise for being recorded";
+  EXPECT_TRUE(recorder.Written().empty());
+  EXPECT_EQ(lines.size(), elsewhere.Written().size());
+  ASSERT_FALSE(lines.empty());
+  for (const std::string& line : lines) {
+    EXPECT_EQ(line.rfind("marovane: recording dropped: cannot make " + Home.Recordings(), 0), 0u) << line;
+  }
+}
+
+TEST_F(RecordedGames, AreNotKeptWhenPlayNeverBegan) {
+  TGameRecorder recorder(RecordingsFolder());
+  {
+    THeadlessGame game(3, true, nullptr, [&](TApplication& application) { application.Recorder = &recorder; });
+    game.Frames(100);
+    game.Tap(VK_ESCAPE);  // leaves from the title
+    ASSERT_TRUE(game.Ended());
+    RecordProgramEnd(game.Form());
+  }
+  EXPECT_TRUE(recorder.Written().empty());
+  EXPECT_FALSE(std::filesystem::exists(Home.Recordings()));
+}
+
+TEST_F(RecordedGames, ThatAreNoGoodGiveOneLineAndStatusTwo) {
+  const TRecording recorded = ReadRecording(RecordAGame());
+  const std::vector<uint8_t> bytes = EncodeRecording(recorded);
+  auto with = [&](auto change) {
+    TRecording r = recorded;
+    change(r);
+    return EncodeRecording(r);
+  };
+  struct TBad {
+    const char* What;
+    std::vector<uint8_t> Bytes;
+    const char* Says;
+  };
+  const std::vector<TBad> bad = {
+      {"empty", {}, "not a Marovane recording"},
+      {"a text", {'h', 'e', 'l', 'l', 'o', '\n'}, "not a Marovane recording"},
+      {"cut in half", std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(bytes.size() / 2)), "truncated"},
+      {"cut short of its checksum", std::vector<uint8_t>(bytes.begin(), bytes.end() - 2), "truncated"},
+      {"of a later format",
+       [&] {
+         auto b = bytes;
+         b[8] = 2;
+         return b;
+       }(),
+       "recording format 2, but this game reads format 1"},
+      {"of another game version", with([](TRecording& r) { r.GameVersion = "1.3"; }),
+       "recorded by Marovane 1.3, but this is Marovane 1.2"},
+      {"claiming more frames than any game", with([](TRecording& r) { r.Frames = MaxRecordedFrames + 1; }),
+       "impossible header"},
+      {"claiming other frames than it holds", with([](TRecording& r) { r.Frames += 1; }),
+       "holds another number of frames than it claims"},
+      {"holding a run of a billion frames", with([](TRecording& r) {
+         TByteWriter out;
+         out.Byte(3);  // a seed, then another: the world's and the play's
+         out.Fixed64(1);
+         out.Byte(3);
+         out.Fixed64(2);
+         out.Byte(1);
+         out.Unsigned(1'000'000'000);
+         r.Start = TRecordingStart::StartUp;
+         r.Stream = out.Out;
+       }),
+       "damaged stream: a cut or impossible item"},
+      {"holding an unknown item", with([](TRecording& r) { r.Stream.insert(r.Stream.begin() + 9, 0x7E); }),
+       "damaged stream: an unknown item"},
+      {"without a start of play", with([](TRecording& r) {
+         auto items = ItemsOf(r);
+         std::erase_if(items, [first = true](const TRecordedItem& item) mutable {
+           if (item.Kind != TRecordedItem::SeedItem) return false;
+           const bool second = !first;
+           first = false;
+           return second;
+         });
+         r.Stream = StreamOf(items);
+       }),
+       "holds no start of play"},
+      {"with a damaged world", with([](TRecording& r) {
+         r.CarriedWorld = {0xFF, 0xFF, 0xFF};
+       }),
+       "the world it begins with is damaged"},
+      {"with a world of other creatures", with([](TRecording& r) {
+         TCarriedWorld world;
+         world.Creatures.resize(3);
+         world.PaintOrder = {2, 0, 1};
+         r.CarriedWorld = EncodeCarriedWorld(world);
+         r.Start = TRecordingStart::RestartByKey;
+         auto items = ItemsOf(r);
+         THostEvent escape;
+         escape.Kind = THostEvent::KeyDown;
+         escape.Key = VK_ESCAPE;
+         items.insert(items.begin(), TRecordedItem::EventOf(escape));
+         r.Stream = StreamOf(items);
+       }),
+       "the world it begins with does not fit this game"},
+  };
+  const std::string path = (Folder.Path() / "bad.mvrec").string();
+  for (const TBad& b : bad) {
+    SCOPED_TRACE(b.What);
+    WriteFileBytes(path, b.Bytes);
+    const TVerified verified = Verify(path);
+    EXPECT_EQ(verified.Exit, VerifyBadRecording);
+    EXPECT_EQ(verified.Err, "marovane-replay: " + path + ": " + b.Says + "\n");
+    EXPECT_EQ(verified.Out, "");
+  }
+}
+
+TEST_F(RecordedGames, ThatAreNotFilesGiveOneLineAndStatusTwo) {
+  const std::filesystem::path folder = Folder.Path() / "a-folder.mvrec";
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path pipe = Folder.Path() / "a-pipe.mvrec";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const std::filesystem::path huge = Folder.Path() / "huge.mvrec";
+  WriteFileBytes(huge.string(), {'M', 'V', 'R', 'E', 'C', '\r', '\n', 0x1A, 1});
+  std::filesystem::resize_file(huge, MaxRecordingBytes + 1);
+  struct TCase {
+    std::filesystem::path Path;
+    const char* Says;
+  };
+  for (const TCase& c :
+       std::vector<TCase>{{folder, "not a file"},
+                          {pipe, "not a file"},
+                          {huge, "larger than any recording can be"},
+                          {Folder.Path() / "missing.mvrec", "cannot read it: No such file or directory"}}) {
+    SCOPED_TRACE(c.Path.string());
+    const TVerified verified = Verify(c.Path.string());
+    EXPECT_EQ(verified.Exit, VerifyBadRecording);
+    EXPECT_EQ(verified.Err, "marovane-replay: " + c.Path.string() + ": " + c.Says + "\n");
+  }
+}
+
+TEST_F(RecordedGames, ThatGoOtherwiseNeverHang) {
+  // A well-made recording of a game that pauses itself and then claims frames: the frame
+  // timer is off where the recording runs a frame.
+  TRecording recording = ReadRecording(RecordAGame());
+  std::vector<TRecordedItem> items = ItemsOf(recording);
+  int32_t seeds = 0;
+  size_t at = 0;
+  while (seeds < 2) seeds += items[at++].Kind == TRecordedItem::SeedItem ? 1 : 0;
+  THostEvent pause;
+  pause.Kind = THostEvent::KeyDown;
+  pause.Key = VK_KEY('P');
+  items.insert(items.begin() + long(at), TRecordedItem::EventOf(pause));
+  recording.Stream = StreamOf(items);
+  const std::string path = (Folder.Path() / "paused.mvrec").string();
+  WriteRecording(path, recording);
+  const TVerified verified = Verify(path);
+  EXPECT_EQ(verified.Exit, VerifyNotReproduced);
+  EXPECT_NE(verified.Err.find("the game's frame timer was off at frame"), std::string::npos) << verified.Err;
+}
+
+}  // namespace
