@@ -32,6 +32,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/file_io.h"
+
 namespace {
 
 constexpr size_t MaxNameLength = sizeof(THighScoreRecord::Name);
@@ -45,54 +47,6 @@ struct TDefaultEntry {
 };
 constexpr TDefaultEntry TopDefault{"ODRAN VELKIST", 30000};
 constexpr TDefaultEntry OtherDefault{"EMPTY", 1000};
-
-// A descriptor that closes itself on every way out.
-class TFileDescriptor {
- public:
-  explicit TFileDescriptor(int fd = -1) : FFd(fd) {}
-  ~TFileDescriptor() { Close(); }
-  TFileDescriptor(const TFileDescriptor&) = delete;
-  TFileDescriptor& operator=(const TFileDescriptor&) = delete;
-
-  int Get() const { return FFd; }
-  bool Open() const { return FFd >= 0; }
-  // False when the close itself reported a failure (a late write error, for instance).
-  bool Close() {
-    if (FFd < 0) return true;
-    const int result = ::close(FFd);
-    FFd = -1;
-    return result == 0;
-  }
-
- private:
-  int FFd;
-};
-
-// Reads until the end of the file or until `limit` bytes; false on a read error.
-bool ReadUpTo(int fd, size_t limit, std::vector<uint8_t>& bytes) {
-  bytes.assign(limit, 0);
-  size_t done = 0;
-  while (done < limit) {
-    const ssize_t got = ::read(fd, bytes.data() + done, limit - done);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return false;
-    if (got == 0) break;
-    done += size_t(got);
-  }
-  bytes.resize(done);
-  return true;
-}
-
-bool WriteAll(int fd, const uint8_t* data, size_t size) {
-  size_t done = 0;
-  while (done < size) {
-    const ssize_t put = ::write(fd, data + done, size - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    done += size_t(put);
-  }
-  return true;
-}
 
 // A first run: an empty file, which the first save fills. Through a link that leads
 // nowhere yet, the file is made where the link points. Never truncates: if something

@@ -17,6 +17,8 @@
 #include <sstream>
 #include <tuple>
 
+#include "platform/file_io.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -26,40 +28,6 @@ const char* const ScoreMark = "_score-";
 constexpr size_t ScoreDigits = 5;
 
 std::string Why(int error) { return std::strerror(error); }
-
-// A descriptor that closes itself on every way out.
-class TFile {
- public:
-  explicit TFile(int fd) : FFd(fd) {}
-  ~TFile() { Close(); }
-  TFile(const TFile&) = delete;
-  TFile& operator=(const TFile&) = delete;
-  int Get() const { return FFd; }
-  bool Open() const { return FFd >= 0; }
-  bool Close() {
-    if (FFd < 0) return true;
-    const int result = ::close(FFd);
-    FFd = -1;
-    return result == 0;
-  }
-
- private:
-  int FFd;
-};
-
-bool WriteAll(int fd, const uint8_t* data, size_t size) {
-  while (size > 0) {
-    const ssize_t put = ::write(fd, data, size);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      if (put == 0) errno = EIO;
-      return false;
-    }
-    data += put;
-    size -= size_t(put);
-  }
-  return true;
-}
 
 bool AllDigits(const std::string& text, size_t from, size_t count) {
   if (from + count > text.size()) return false;
@@ -140,7 +108,7 @@ bool WriteLinks(const std::string& folder, const std::vector<THighScoreLink>& li
   }
   const fs::path path = fs::path(folder) / HighScoreLinksFileName;
   std::string temporary = (fs::path(folder) / ".links-XXXXXX").string();
-  TFile file(::mkstemp(temporary.data()));
+  TFileDescriptor file(::mkstemp(temporary.data()));
   if (!file.Open()) {
     error = "cannot write " + path.string() + ": " + Why(errno);
     return false;
@@ -224,7 +192,7 @@ std::vector<std::string> RecordingsNewestFirst(const std::string& folder) {
 
 std::optional<TRecording> ReadRecordingFile(const std::string& path, std::string& error) {
   // Without blocking, so that a pipe given for a file cannot hang the reader.
-  TFile file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  TFileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   struct stat info {};
   if (!file.Open() || ::fstat(file.Get(), &info) != 0) {
     error = "cannot read it: " + Why(errno);
@@ -238,24 +206,18 @@ std::optional<TRecording> ReadRecordingFile(const std::string& path, std::string
     error = "larger than any recording can be";
     return std::nullopt;
   }
-  std::vector<uint8_t> bytes(size_t(info.st_size) + 1);
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t got = ::read(file.Get(), bytes.data() + done, bytes.size() - done);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      error = "cannot read it: " + Why(errno);
-      return std::nullopt;
-    }
-    if (got == 0) break;
-    done += size_t(got);
+  // One byte more than the file says it holds: a file that grew while it was read shows.
+  std::vector<uint8_t> bytes;
+  if (!ReadUpTo(file.Get(), size_t(info.st_size) + 1, bytes)) {
+    error = "cannot read it: " + Why(errno);
+    return std::nullopt;
   }
+  const size_t done = bytes.size();
   // A file that grew while it was read is read no further than any recording can be.
   if (done > MaxRecordingBytes) {
     error = "larger than any recording can be";
     return std::nullopt;
   }
-  bytes.resize(done);
   return DecodeRecording(bytes.data(), bytes.size(), error);
 }
 
@@ -271,7 +233,7 @@ std::optional<std::string> WriteRecordingFile(const std::string& folder, const T
   // Written under a name no reader takes for a recording, then renamed: a reader never
   // finds half a game.
   std::string temporary = (fs::path(folder) / ".writing-XXXXXX").string();
-  TFile file(::mkstemp(temporary.data()));
+  TFileDescriptor file(::mkstemp(temporary.data()));
   if (!file.Open()) {
     error = "cannot write in " + folder + ": " + Why(errno);
     return std::nullopt;

@@ -4,8 +4,8 @@
 #   shell/ -> creatures/ -> engine/, game/, highscores/, assets/ -> platform/
 #
 # game/ may name the catalogues of assets/ (image lists, waves); engine/ and highscores/
-# stand on their own. testkit/ and the tools may use everything but one another's
-# insides. Called with -DSOURCE_DIR=<repository root>.
+# know nothing of the game around them. testkit/ may use everything. Called with
+# -DSOURCE_DIR=<repository root>.
 
 cmake_policy(VERSION 3.25)
 
@@ -13,7 +13,7 @@ set(allowed_platform platform)
 set(allowed_assets assets platform)
 set(allowed_game game assets platform)
 set(allowed_engine engine platform)
-set(allowed_highscores highscores)
+set(allowed_highscores highscores platform)
 set(allowed_creatures creatures engine game assets platform)
 set(allowed_shell shell creatures engine game highscores assets platform)
 set(allowed_testkit testkit shell creatures engine game highscores assets platform)
