@@ -1,11 +1,10 @@
 #include "platform/recording.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstring>
 #include <limits>
 
+#include "platform/crc32.h"
 #include "platform/dxinput.h"
 
 namespace {
@@ -32,17 +31,7 @@ enum : uint8_t {
 };
 constexpr uint8_t RepeatFlag = 0x80;
 
-uint32_t Checksum(const uint8_t* data, size_t size) {
-  uLong crc = crc32(0L, Z_NULL, 0);
-  // zlib takes its lengths as uInt; recordings are far below that, but say so.
-  while (size > 0) {
-    const uInt part = uInt(std::min<size_t>(size, std::numeric_limits<uInt>::max()));
-    crc = crc32(crc, data, part);
-    data += part;
-    size -= part;
-  }
-  return uint32_t(crc);
-}
+uint32_t Checksum(const uint8_t* data, size_t size) { return Crc32(data, size); }
 
 bool FitsInt32(int64_t value) {
   return value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max();

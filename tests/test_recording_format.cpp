@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "assets/settings.h"
+#include "platform/crc32.h"
 #include "platform/dxinput.h"
 #include "tests/recording_test_support.h"
 
@@ -245,6 +246,18 @@ void RunStep(TApplication& application, TDXInput& input, const TInputStep& step,
       break;
     case TInputStep::UseUpAPress: input.States.reset(size_t(step.State)); break;
   }
+}
+
+// The check at a file's end is the usual CRC-32, so that other tools can verify it too.
+TEST(RecordingBytes, CheckTheirEndWithTheUsualCrc32) {
+  const std::string text = "123456789";
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  EXPECT_EQ(Crc32(bytes, 0), 0u);
+  EXPECT_EQ(Crc32(bytes, text.size()), 0xCBF43926u);
+  // Run over in two pieces it gives the same as in one.
+  EXPECT_EQ(Crc32(bytes + 4, 5, Crc32(bytes, 4)), 0xCBF43926u);
+  const uint8_t zeros[32] = {};
+  EXPECT_EQ(Crc32(zeros, sizeof zeros), 0x190A55ADu);
 }
 
 TEST(RecordedInput, PutsBackWhatTheEventsLeftExactly) {
