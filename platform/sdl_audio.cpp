@@ -53,7 +53,7 @@ const double LimiterReleaseMs = 100.0;
 const double VolumeEaseMs = 10.0;
 // Closer than this to its target, the gain takes it exactly, so that full volume is the
 // mix itself again.
-const float VolumeCloseEnough = 1e-5f;
+const double VolumeCloseEnough = 1e-5;
 
 }  // namespace
 
@@ -61,13 +61,18 @@ TVolumeGain::TVolumeGain(int frequency, int channels)
     : FEase(1.0 - std::exp(-1000.0 / (VolumeEaseMs * frequency))), FChannels(std::max(1, channels)) {}
 
 void TVolumeGain::Process(float* samples, size_t frames) {
-  const float target = FTarget;
-  if (FGain == target && target == 1.0f) return;
+  const double target = FTarget;
+  if (FGain == target && target == 1.0) return;
+  // Silence cannot click: while the mix is silent the gain takes the new level at once,
+  // so that a volume chosen before anything sounds is the one the first sound plays at.
   for (size_t i = 0; i < frames; ++i) {
+    float* frame = samples + i * size_t(FChannels);
     if (FGain != target) {
-      FGain = std::fabs(target - FGain) < VolumeCloseEnough ? target : float(FGain + (target - FGain) * FEase);
+      const bool silent = std::all_of(frame, frame + FChannels, [](float sample) { return sample == 0.0f; });
+      FGain = silent || std::fabs(target - FGain) < VolumeCloseEnough ? target : FGain + (target - FGain) * FEase;
     }
-    for (int c = 0; c < FChannels; ++c) samples[i * size_t(FChannels) + size_t(c)] *= FGain;
+    const float gain = float(FGain);
+    for (int c = 0; c < FChannels; ++c) frame[c] *= gain;
   }
 }
 

@@ -66,7 +66,7 @@ class TVolumeGain {
 
  private:
   std::atomic<float> FTarget = 1.0f;
-  float FGain = 1.0f;
+  double FGain = 1.0;
   double FEase;  // share of the way to the target made each frame
   int FChannels;
 };

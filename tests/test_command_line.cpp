@@ -177,8 +177,9 @@ TEST(CommandLine, HelpNamesEveryOptionAndTheUsageIsShort) {
        {"--fullscreen", "--window", "--scale", "--volume", "--mute", "--speed", "--play", "--help", "--version"}) {
     EXPECT_NE(HelpText().find(option), std::string::npos) << option;
   }
-  EXPECT_TRUE(HelpText().starts_with(UsageText().substr(0, UsageText().find("Try"))));
-  EXPECT_LE(std::count(UsageText().begin(), UsageText().end(), '\n'), 3);
+  const std::string usage = UsageText();
+  EXPECT_TRUE(HelpText().starts_with(usage.substr(0, usage.find("Try"))));
+  EXPECT_LE(std::count(usage.begin(), usage.end(), '\n'), 3);
   EXPECT_EQ(VersionText(), "marovane 1.2");
 }
 

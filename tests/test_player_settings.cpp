@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    "colour = red\nvolume 3\nvolume = 80\n"}),
     [](const ::testing::TestParamInfo<TRewriteCase>& test) { return std::string(test.param.Name); });
 
-TEST(SettingsText, ANewFileExplainsItselfAndReadsBack) {
+TEST(SettingsTextWritten, ExplainsItselfInANewFileAndReadsBack) {
   const std::string text = SettingsTextWith("", TSetting::Volume, TheRun());
   std::istringstream lines(text);
   std::string line, last;
@@ -184,7 +184,7 @@ TEST(SettingsText, ANewFileExplainsItselfAndReadsBack) {
   EXPECT_EQ(read, With([](TPlayerSettings& s) { s.Volume = 80; }));
 }
 
-TEST(SettingsText, EverySettingReadsBackAsWritten) {
+TEST(SettingsTextWritten, ReadsBackEverySetting) {
   const TPlayerSettings odd = With([](TPlayerSettings& s) {
     s.FullScreen = false;
     s.Scale = TScaleChoice::Smooth;
