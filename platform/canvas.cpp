@@ -5,30 +5,12 @@
 
 #include <list>
 #include <map>
-#include <stdexcept>
 #include <tuple>
 
-#include "platform/embedded.h"
+#include "platform/builtin_font.h"
 #include "platform/surface.h"
 
 namespace {
-
-constexpr int kDotsPerInch = 96;
-
-// One open face per point size, for the life of the program.
-TTF_Font* FontOfSize(int32_t points) {
-  static std::map<int32_t, TTF_Font*> fonts;
-  auto it = fonts.find(points);
-  if (it != fonts.end()) return it->second;
-  if (!TTF_WasInit() && TTF_Init() != 0) throw std::runtime_error(std::string("cannot start the font engine: ") + TTF_GetError());
-  auto data = EmbeddedFile("DejaVuSans.ttf");
-  if (data.empty()) throw std::runtime_error("the built-in font is missing");
-  SDL_RWops* rw = SDL_RWFromConstMem(data.data(), int(data.size()));
-  TTF_Font* font = TTF_OpenFontDPIRW(rw, 1, points, kDotsPerInch, kDotsPerInch);
-  if (!font) throw std::runtime_error(std::string("cannot open the built-in font: ") + TTF_GetError());
-  fonts[points] = font;
-  return font;
-}
 
 // The game's texts are single bytes in Latin-1; the font engine takes UTF-8.
 std::string Utf8(const std::string& latin1) {
@@ -56,7 +38,7 @@ class TTextCache {
       return it->second->second;
     }
     SDL_Color c{GetRValue(color), GetGValue(color), GetBValue(color), 255};
-    SDL_Surface* rendered = TTF_RenderUTF8_Blended(FontOfSize(size), Utf8(text).c_str(), c);
+    SDL_Surface* rendered = TTF_RenderUTF8_Blended(BuiltInFont(size), Utf8(text).c_str(), c);
     if (!rendered) return nullptr;
     FOrder.emplace_front(key, rendered);
     FIndex[key] = FOrder.begin();
@@ -98,12 +80,12 @@ void TDirectDrawSurfaceCanvas::TextOut(int32_t x, int32_t y, const std::string& 
 
 int32_t TDirectDrawSurfaceCanvas::TextWidth(const std::string& text) {
   int w = 0, h = 0;
-  TTF_SizeUTF8(FontOfSize(Font.Size), Utf8(text).c_str(), &w, &h);
+  TTF_SizeUTF8(BuiltInFont(Font.Size), Utf8(text).c_str(), &w, &h);
   return w;
 }
 
 int32_t TDirectDrawSurfaceCanvas::TextHeight(const std::string& text) {
   int w = 0, h = 0;
-  TTF_SizeUTF8(FontOfSize(Font.Size), Utf8(text).c_str(), &w, &h);
+  TTF_SizeUTF8(BuiltInFont(Font.Size), Utf8(text).c_str(), &w, &h);
   return h;
 }

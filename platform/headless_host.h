@@ -62,6 +62,8 @@ class THeadlessHost : public THost {
   void CloseDisplay() override;
   void Present(const TDirectDrawSurface& back) override;
   void SetCursorVisible(bool visible) override { CursorVisible = visible; }
+  void SetFastFrames(bool fast) override { FastFrames = fast; }
+  void SetStatusLine(const std::string& text) override { StatusLine = text; }
   uint32_t Ticks() override { return Clock; }
   bool WaitEvent(THostEvent& event, uint32_t timeoutMs) override;
   bool Active() override { return WindowActive; }
@@ -81,6 +83,8 @@ class THeadlessHost : public THost {
   // What a test reads.
   bool DisplayOpen = false;
   bool CursorVisible = true;
+  bool FastFrames = false;
+  std::string StatusLine;
   int64_t Presented = 0;
   std::vector<std::string> Warnings;
   THeadlessAudio& AudioLog() { return *FAudio; }

@@ -46,11 +46,8 @@ std::optional<TScaleChoice> ParseScaleChoice(std::string_view text) {
   return std::nullopt;
 }
 
-std::string UnknownScaleChoiceMessage(std::string_view setting, std::string_view text) {
-  return "marovane: " + std::string(setting) + "=" + std::string(text) +
-         " is unknown; use crisp (the default), smooth or pixel. Using crisp.";
-}
-
+// Exactly "crisp", "smooth" or "pixel"; anything else is no choice.
+std::optional<TScaleChoice> ParseScaleChoice(std::string_view text);
 bool RendersInSoftware(const TRendererReport& report) {
   if (report.Flags & RendererSoftwareFlag) return true;
   const std::string renderer = LowerCase(report.GlRenderer);

@@ -2,7 +2,7 @@
 // renderer draws in software, the passes that follow from the two, where the picture
 // stands in the window, and when the black bars around it need painting again. This
 // header names no SDL: the choice is text a player types and the rest is arithmetic on
-// what SDL reported, so the tests, and one day a command-line option, use it as it is.
+// what SDL reported, so the tests, the command line and the settings file use it as it is.
 #pragma once
 
 #include <cstdint>
@@ -20,8 +20,6 @@ constexpr TScaleChoice DefaultScaleChoice = TScaleChoice::Crisp;
 
 // Exactly "crisp", "smooth" or "pixel"; anything else is no choice.
 std::optional<TScaleChoice> ParseScaleChoice(std::string_view text);
-// The line a player reads when `text`, given as `setting`, is no choice.
-std::string UnknownScaleChoiceMessage(std::string_view setting, std::string_view text);
 
 // What SDL says of the renderer it made.
 struct TRendererReport {

@@ -21,6 +21,10 @@ constexpr int64_t MostBehindUs = 250'000;
 // eight times the speed on a slow machine.
 constexpr int32_t FramesPerPass = 16;
 constexpr uint32_t LookAgainMs = 250;
+// Watched at most this many times the game's own pace.
+constexpr int32_t MostSpeed = 8;
+// The multiplication sign, in UTF-8, as the host's text takes it.
+constexpr const char* Times = "\xC3\x97";
 
 }  // namespace
 
@@ -118,11 +122,27 @@ bool TRecordingPlayer::Step() {
   return false;
 }
 
-void TRecordingPlayer::SetSpeed(int32_t times) { FSpeed = std::clamp(times, 1, 8); }
+void TRecordingPlayer::SetSpeed(int32_t times) {
+  FSpeed = std::clamp(times, 1, MostSpeed);
+  TellTheHost();
+}
 
 void TRecordingPlayer::SetPaused(bool paused) {
   if (FPaused && !paused) FResumed = true;
   FPaused = paused;
+  TellTheHost();
+}
+
+std::string TRecordingPlayer::StatusLine() const {
+  const std::string speed = FSpeed > 1 ? std::to_string(FSpeed) + Times : "";
+  if (FPaused) return speed.empty() ? "Paused" : "Paused, " + speed;
+  return speed;
+}
+
+void TRecordingPlayer::TellTheHost() {
+  if (!Application) return;
+  Application->Host().SetFastFrames(FSpeed > 1 && !FPaused);
+  Application->Host().SetStatusLine(StatusLine());
 }
 
 void TRecordingPlayer::Stop() { FFinished = true; }
@@ -167,8 +187,17 @@ void TRecordingPlayer::ViewerEvent(const THostEvent& event) {
   if (event.Kind == THostEvent::Quit) Stop();
   if (OnViewerEvent) {
     OnViewerEvent(event);
-  } else if (event.Kind == THostEvent::KeyDown && event.Key == VK_ESCAPE) {
-    Stop();
+    return;
+  }
+  if (event.Kind != THostEvent::KeyDown) return;
+  if (event.Key == VK_ESCAPE) Stop();
+  // A key held down acts once: its repeats would run the speed to the end at once.
+  if (event.Repeat) return;
+  switch (event.Key) {
+    case VK_SPACE: SetPaused(!FPaused); break;
+    case VK_RIGHT: SetSpeed(FSpeed * 2); break;
+    case VK_LEFT: SetSpeed(FSpeed / 2); break;
+    default: break;
   }
 }
 

@@ -48,7 +48,9 @@ class TRecordingPlayer {
   // The game's score when its recorded restart came, for a recording that ends so.
   std::optional<uint16_t> ScoreAtTheEnd() const { return FScoreAtTheEnd; }
 
-  // Watching: speed 1 to 8 times the game's own, pause, stop.
+  // Watching: speed 1 to 8 times the game's own, pause, stop. The host is told of the
+  // speed and the pause (THost::SetFastFrames, SetStatusLine), so that it shows them over
+  // the picture and does not wait for the screen at every frame of a fast playback.
   void SetSpeed(int32_t times);
   int32_t Speed() const { return FSpeed; }
   void SetPaused(bool paused);
@@ -59,8 +61,14 @@ class TRecordingPlayer {
   // milliseconds until the next one is.
   uint32_t Pace(uint32_t now);
 
+  // What the host shows over the picture for the speed and the pause: "Paused", "4×"
+  // (UTF-8), both, or nothing at the game's own pace.
+  std::string StatusLine() const;
+
   // The window's own events during playback. A window closed stops the playback in any
-  // case; without a handler, Escape stops it too.
+  // case. Without a handler the keys are the watcher's: Space pauses and resumes, Right
+  // doubles the speed up to 8 times, Left halves it down to the game's own, and Escape
+  // stops.
   std::function<void(const THostEvent&)> OnViewerEvent;
   void ViewerEvent(const THostEvent& event);
   // Once, when the playback is over; without a handler the application ends.
@@ -74,6 +82,7 @@ class TRecordingPlayer {
 
  private:
   void CheckNoSeedLeft();
+  void TellTheHost();
   void End();
   int32_t NextFrameLag() const;
 

@@ -48,7 +48,39 @@ std::vector<float> FadeOutGains(int frequency) {
 const double LimiterLookAheadMs = 3.0;
 const double LimiterReleaseMs = 100.0;
 
+// A new volume is reached with a time constant of 10 ms: quick to the ear, and smooth
+// enough not to click.
+const double VolumeEaseMs = 10.0;
+// Closer than this to its target, the gain takes it exactly, so that full volume is the
+// mix itself again.
+const double VolumeCloseEnough = 1e-5;
+
 }  // namespace
+
+TVolumeGain::TVolumeGain(int frequency, int channels)
+    : FEase(1.0 - std::exp(-1000.0 / (VolumeEaseMs * frequency))), FChannels(std::max(1, channels)) {}
+
+void TVolumeGain::Process(float* samples, size_t frames) {
+  const double target = FTarget;
+  if (FGain == target && target == 1.0) return;
+  // Silence cannot click: while the mix is silent the gain takes the new level at once,
+  // so that a volume chosen before anything sounds is the one the first sound plays at.
+  for (size_t i = 0; i < frames; ++i) {
+    float* frame = samples + i * size_t(FChannels);
+    if (FGain != target) {
+      const bool silent = std::all_of(frame, frame + FChannels, [](float sample) { return sample == 0.0f; });
+      FGain = silent || std::fabs(target - FGain) < VolumeCloseEnough ? target : FGain + (target - FGain) * FEase;
+    }
+    const float gain = float(FGain);
+    for (int c = 0; c < FChannels; ++c) frame[c] *= gain;
+  }
+}
+
+float GainOfVolume(int32_t percent, bool muted) {
+  if (muted) return 0.0f;
+  const float share = float(std::clamp(percent, 0, 100)) / 100.0f;
+  return share * share * share;
+}
 
 TPeakLimiter::TPeakLimiter(int frequency, int channels, float ceiling)
     : FCeiling(ceiling),
@@ -118,8 +150,11 @@ std::unique_ptr<TMixerAudio> OpenMixerAudio() {
 }
 
 TMixerAudio::TMixerAudio(int frequency, int channels)
-    : FChannelsPerFrame(channels), FFadeGains(FadeOutGains(frequency)), FLimiter(frequency, channels, MixCeiling) {
-  Mix_SetPostMix(RunLimiter, &FLimiter);
+    : FChannelsPerFrame(channels),
+      FFadeGains(FadeOutGains(frequency)),
+      FLimiter(frequency, channels, MixCeiling),
+      FVolume(frequency, channels) {
+  Mix_SetPostMix(RunPostMix, this);
 }
 
 TMixerAudio::~TMixerAudio() {
@@ -129,9 +164,14 @@ TMixerAudio::~TMixerAudio() {
   Mix_CloseAudio();
 }
 
-void SDLCALL TMixerAudio::RunLimiter(void* data, Uint8* stream, int length) {
-  auto& limiter = *static_cast<TPeakLimiter*>(data);
-  limiter.Process(reinterpret_cast<float*>(stream), size_t(length) / sizeof(float) / size_t(limiter.Channels()));
+// The limiter holds the mix under the ceiling as the recordings were mastered to it;
+// the player's volume then lowers the whole of it.
+void SDLCALL TMixerAudio::RunPostMix(void* data, Uint8* stream, int length) {
+  auto& audio = *static_cast<TMixerAudio*>(data);
+  float* samples = reinterpret_cast<float*>(stream);
+  const size_t frames = size_t(length) / sizeof(float) / size_t(audio.FLimiter.Channels());
+  audio.FLimiter.Process(samples, frames);
+  audio.FVolume.Process(samples, frames);
 }
 
 void SDLCALL TMixerAudio::RunFadeOut(int, void* stream, int length, void* data) {

@@ -51,6 +51,30 @@ class TPeakLimiter {
   int64_t FFrame = 0;
 };
 
+// The player's volume over the whole mix, after the limiter. A new volume is eased in
+// over a few milliseconds, so that a change never clicks; at full volume the mix passes
+// untouched.
+class TVolumeGain {
+ public:
+  TVolumeGain(int frequency, int channels);
+
+  // From the game's thread: the gain the mix is to reach.
+  void SetTarget(float gain) { FTarget = gain; }
+  float Target() const { return FTarget; }
+  // From the audio thread: interleaved float samples, `channels` to a frame.
+  void Process(float* samples, size_t frames);
+
+ private:
+  std::atomic<float> FTarget = 1.0f;
+  double FGain = 1.0;
+  double FEase;  // share of the way to the target made each frame
+  int FChannels;
+};
+
+// The gain a volume in per cent stands for: its cube, as desktop mixers take it, so that
+// each step of the volume keys sounds about as large as the next; none when muted.
+float GainOfVolume(int32_t percent, bool muted);
+
 class TMixerAudio : public TAudioDevice {
  public:
   // The mixer open at `frequency`, with float samples, `channels` to a frame.
@@ -67,6 +91,11 @@ class TMixerAudio : public TAudioDevice {
   // How many channels are sounding a wave (by its item) right now; tails fading out
   // after a stop are not counted.
   int32_t Sounding(int32_t wave);
+
+  // The player's volume in per cent and the sound off (player_settings.h).
+  void SetVolume(int32_t percent, bool muted) { FVolume.SetTarget(GainOfVolume(percent, muted)); }
+  // The gain the whole mix is at, or heading for.
+  float Gain() const { return FVolume.Target(); }
 
  private:
   // A mixer channel, and the fade it runs after its copy was stopped. The fade is run
@@ -85,13 +114,14 @@ class TMixerAudio : public TAudioDevice {
   };
 
   static void SDLCALL RunFadeOut(int mixerChannel, void* stream, int length, void* data);
-  static void SDLCALL RunLimiter(void* data, Uint8* stream, int length);
+  static void SDLCALL RunPostMix(void* data, Uint8* stream, int length);
   int32_t FreeMixerChannel();
   void FadeOut(int32_t mixerChannel);
 
   int FChannelsPerFrame;
   std::vector<float> FFadeGains;  // frame by frame, down to silence
   TPeakLimiter FLimiter;
+  TVolumeGain FVolume;
   std::vector<Mix_Chunk*> FChunks;
   std::vector<int32_t> FChunkWaves;  // the item each chunk was loaded for
   std::vector<TChannel> FChannels;

@@ -8,10 +8,29 @@ namespace {
 
 int32_t Scale(int16_t raw) { return std::clamp(int32_t(raw) * 1000 / 32767, -1000, 1000); }
 
+// The host's own keys. None is a key the game binds or types (the arrows, H J K L, the
+// keypad's 8 2 4 6, Z, Space, X, Enter, P, Escape, Backspace, F2, letters and digits),
+// and F5, F6 and F10 are left to the desktop, which may use them.
+struct THostKeyBinding {
+  SDL_Keycode Key;
+  THostKey Asks;
+  bool Repeats;  // acts again while held down
+};
+
+constexpr THostKeyBinding HostKeys[] = {
+    {SDLK_F11, THostKey::FullScreen, false}, {SDLK_F7, THostKey::Mute, false},
+    {SDLK_F8, THostKey::VolumeDown, true},   {SDLK_F9, THostKey::VolumeUp, true},
+    {SDLK_F12, THostKey::Screenshot, false},
+};
+
 }  // namespace
 
-bool TSdlInput::TranslateKey(const SDL_KeyboardEvent& key) {
+THostKey TSdlInput::TranslateKey(const SDL_KeyboardEvent& key) {
   const bool down = key.type == SDL_KEYDOWN;
+  for (const THostKeyBinding& binding : HostKeys) {
+    if (key.keysym.sym != binding.Key) continue;
+    return down && (!key.repeat || binding.Repeats) ? binding.Asks : THostKey::None;
+  }
   // Alt+Enter belongs to the host: it switches between full screen and a window, and
   // neither its press, its repeats nor its release reach the game, where Enter is
   // button 2 and commits a typed name. The release must go too, or an Enter already
@@ -24,7 +43,7 @@ bool TSdlInput::TranslateKey(const SDL_KeyboardEvent& key) {
     if (down && !key.repeat) swallowed = (key.keysym.mod & KMOD_ALT) != 0;
     if (swallowed) {
       if (!down) swallowed = false;
-      return down && !key.repeat;
+      return down && !key.repeat ? THostKey::FullScreen : THostKey::None;
     }
   }
   THostEvent out;
@@ -32,7 +51,7 @@ bool TSdlInput::TranslateKey(const SDL_KeyboardEvent& key) {
   out.Key = VirtualKeyFromSdl(key.keysym.sym);
   out.Repeat = key.repeat != 0;
   if (out.Key != 0) Emit(out);
-  return false;
+  return THostKey::None;
 }
 
 void TSdlInput::TranslatePad(const SDL_Event& e) {

@@ -10,6 +10,9 @@
 
 #include "platform/host.h"
 
+// The keys the host keeps for itself, and what one of them asks for now.
+enum class THostKey { None, FullScreen, Mute, VolumeDown, VolumeUp, Screenshot };
+
 class TSdlInput {
  public:
   // What the game is to hear goes to the back of `pending`.
@@ -23,9 +26,12 @@ class TSdlInput {
   // the pad held is forgotten here too and its next movement is reported afresh.
   void ForgetPad();
 
-  // A key pressed, repeated or let go. True for a fresh press of Alt+Enter, which the
-  // host keeps for itself (full screen or a window) and the game never hears.
-  bool TranslateKey(const SDL_KeyboardEvent& key);
+  // A key pressed, repeated or let go. The host's own keys never reach the game, neither
+  // their press, their repeats nor their release: Alt+Enter and F11 (full screen or a
+  // window), F7 (the sound off and on), F8 and F9 (the volume down and up) and F12 (a
+  // picture of the game). Says what one of them asks for now: on a fresh press, and on
+  // every repeat of a volume key, so that holding it down slides the volume.
+  THostKey TranslateKey(const SDL_KeyboardEvent& key);
   // Pads plugged in and pulled out, and the sticks, d-pads, hats and buttons of joystick
   // 0; any other event is not the pads' and is let pass.
   void TranslatePad(const SDL_Event& e);

@@ -3,10 +3,12 @@
 #include <SDL_opengl.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <optional>
+#include <exception>
+#include <string>
 #include <string_view>
 
+#include "platform/builtin_font.h"
+#include "platform/player_settings.h"
 #include "platform/sdl_icon.h"
 #include "platform/surface.h"
 
@@ -39,16 +41,39 @@ void SkipUnreachableWayland() {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
 }
 
-// The player's scaling, until the options give it a home of their own.
-constexpr const char* ScaleSetting = "MAROVANE_SCALE";
+// The overlay, measured in the game's own pixels and enlarged with the picture, so that
+// it keeps its size against the play area on any screen.
+constexpr double OverlayUnit = 1.0 / 600;  // of the picture's height
+struct TVolumeBarLook {
+  int32_t Width = 360, Height = 44;  // the panel
+  int32_t Bottom = 40;               // from the picture's bottom edge to the panel's
+  int32_t Padding = 10;
+  int32_t LabelWidth = 96;
+  int32_t Segments = 20;  // one for each step of the volume keys
+  int32_t Gap = 3;
+  int32_t LabelPoints = 13;
+};
+constexpr TVolumeBarLook VolumeBarLook;
+struct TStatusLook {
+  int32_t Margin = 12;  // from the picture's top and right edges
+  int32_t Padding = 6;
+  int32_t Points = 15;
+};
+constexpr TStatusLook StatusLook;
+// The panels are black, three quarters opaque, so that the text reads over any picture.
+constexpr int32_t PanelAlpha = 190;
+constexpr int32_t EmptySegmentGrey = 70;
+constexpr int32_t MutedSegmentGrey = 120;
+// When the display does not say how often it shows a picture.
+constexpr uint32_t UsualRefreshMs = 17;
+constexpr int32_t MostVolumeShown = MostVolume;
+constexpr size_t MostTextsKept = 64;
 
-TScaleChoice ScaleChoiceFromEnvironment() {
-  const char* text = SDL_getenv(ScaleSetting);
-  if (!text || !*text) return DefaultScaleChoice;
-  if (const std::optional<TScaleChoice> choice = ParseScaleChoice(text)) return *choice;
-  std::fprintf(stderr, "%s\n", UnknownScaleChoiceMessage(ScaleSetting, text).c_str());
-  return DefaultScaleChoice;
+int32_t Scaled(int32_t units, const TPicturePlace& place) {
+  return std::max(1, int32_t(units * place.Height * OverlayUnit + 0.5));
 }
+
+Uint8 Faded(int32_t alpha, int32_t overall) { return Uint8(alpha * overall / OpaqueAlpha); }
 
 // The name of whatever draws for an OpenGL renderer. SDL leaves the renderer's context
 // current on this thread once it has made the renderer and a texture; anything else
@@ -87,8 +112,10 @@ bool TSdlVideo::FindDisplay() {
 bool TSdlVideo::Open(int32_t width, int32_t height) {
   if (FWindow) return true;
   if (!FindDisplay()) return false;
+  // A window is sized before it is first shown, so that it never flashes at the wrong size.
+  const Uint32 shape = FStartFullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_HIDDEN;
   FWindow = SDL_CreateWindow("Marovane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                             SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALLOW_HIGHDPI);
+                             shape | SDL_WINDOW_ALLOW_HIGHDPI);
   SetWindowIcon(FWindow, FIconBitmap, FIconKey);
   if (!FWindow) {
     FError = std::string("no display: ") + SDL_GetError();
@@ -106,12 +133,18 @@ bool TSdlVideo::Open(int32_t width, int32_t height) {
   FWidth = width;
   FHeight = height;
   ChoosePlan();
+  if (!FStartFullScreen) {
+    BecomeAWindow();
+    SDL_ShowWindow(FWindow);
+  }
   FFocused = true;
   SDL_RaiseWindow(FWindow);
   return true;
 }
 
 void TSdlVideo::Close() {
+  for (auto& [text, texture] : FTexts) SDL_DestroyTexture(texture);
+  FTexts.clear();
   if (FScaled) SDL_DestroyTexture(FScaled);
   if (FTexture) SDL_DestroyTexture(FTexture);
   if (FRenderer) SDL_DestroyRenderer(FRenderer);
@@ -130,7 +163,7 @@ void TSdlVideo::ChoosePlan() {
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(FRenderer, &info);
   FReport = TRendererReport{info.name ? info.name : "", info.flags, GlRendererOf(FWindow, info)};
-  FPlan = ChoosePresentPlan(ScaleChoiceFromEnvironment(), FReport);
+  FPlan = ChoosePresentPlan(FScaleChoice, FReport);
   SDL_SetTextureScaleMode(FTexture, FPlan.Linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   FBars = TBlackBars{};
 }
@@ -147,6 +180,24 @@ void TSdlVideo::PresentAgain() {
   if (!FRenderer || !FHasFrame) return;
   FBars.Invalidate();
   ShowFrame();
+}
+
+// The overlay lies inside the picture, which every present paints whole, so the bars
+// need no painting for it.
+void TSdlVideo::Refresh() {
+  if (!FRenderer || !FHasFrame) return;
+  ShowFrame();
+}
+
+void TSdlVideo::SetVSync(bool on) {
+  if (FRenderer) SDL_RenderSetVSync(FRenderer, on ? 1 : 0);
+}
+
+uint32_t TSdlVideo::RefreshMs() const {
+  SDL_DisplayMode mode{};
+  const int display = FWindow ? SDL_GetWindowDisplayIndex(FWindow) : 0;
+  if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0) return UsualRefreshMs;
+  return uint32_t(std::max(1, 1000 / mode.refresh_rate));
 }
 
 void TSdlVideo::ShowFrame() {
@@ -168,7 +219,90 @@ void TSdlVideo::ShowFrame() {
     SDL_RenderClear(FRenderer);
   }
   SDL_RenderCopy(FRenderer, FScaled ? FScaled : FTexture, nullptr, &dest);
+  DrawOverlay(place);
   SDL_RenderPresent(FRenderer);
+}
+
+// Drawn by the renderer over the picture once it is in place, in either way of putting
+// it there: the back surface never holds it.
+void TSdlVideo::DrawOverlay(const TPicturePlace& place) {
+  if (FOverlay.Empty()) return;
+  SDL_SetRenderDrawBlendMode(FRenderer, SDL_BLENDMODE_BLEND);
+  if (FOverlay.VolumeBarAlpha > 0) DrawVolumeBar(place);
+  if (!FOverlay.Status.empty()) DrawStatusLine(place);
+  SDL_SetRenderDrawBlendMode(FRenderer, SDL_BLENDMODE_NONE);
+}
+
+// A panel at the bottom of the picture: "Volume 75" (or "Muted") and one segment for
+// each step of the volume keys, lit up to the volume.
+void TSdlVideo::DrawVolumeBar(const TPicturePlace& place) {
+  const TVolumeBarLook& look = VolumeBarLook;
+  const int32_t alpha = FOverlay.VolumeBarAlpha;
+  const SDL_Rect panel{place.X + (place.Width - Scaled(look.Width, place)) / 2,
+                       place.Y + place.Height - Scaled(look.Bottom + look.Height, place), Scaled(look.Width, place),
+                       Scaled(look.Height, place)};
+  SDL_SetRenderDrawColor(FRenderer, 0, 0, 0, Faded(PanelAlpha, alpha));
+  SDL_RenderFillRect(FRenderer, &panel);
+
+  const int32_t padding = Scaled(look.Padding, place);
+  const std::string label = FOverlay.Muted ? "Muted" : "Volume " + std::to_string(FOverlay.Volume);
+  if (SDL_Texture* text = TextTexture(label, Scaled(look.LabelPoints, place))) {
+    int w = 0, h = 0;
+    SDL_QueryTexture(text, nullptr, nullptr, &w, &h);
+    const SDL_Rect to{panel.x + padding, panel.y + (panel.h - h) / 2, w, h};
+    SDL_SetTextureAlphaMod(text, Uint8(alpha));
+    SDL_RenderCopy(FRenderer, text, nullptr, &to);
+  }
+
+  const int32_t left = panel.x + padding + Scaled(look.LabelWidth, place);
+  const int32_t width = panel.x + panel.w - padding - left;
+  const int32_t gap = Scaled(look.Gap, place);
+  const int32_t lit = (FOverlay.Volume * look.Segments + MostVolumeShown - 1) / MostVolumeShown;
+  for (int32_t i = 0; i < look.Segments; ++i) {
+    const int32_t x0 = left + width * i / look.Segments, x1 = left + width * (i + 1) / look.Segments - gap;
+    const SDL_Rect segment{x0, panel.y + padding, std::max(1, x1 - x0), panel.h - 2 * padding};
+    const int32_t grey = i >= lit ? EmptySegmentGrey : FOverlay.Muted ? MutedSegmentGrey : 255;
+    SDL_SetRenderDrawColor(FRenderer, Uint8(grey), Uint8(grey), Uint8(grey), Uint8(alpha));
+    SDL_RenderFillRect(FRenderer, &segment);
+  }
+}
+
+// White on a dark panel in the picture's top right corner, clear of the heads-up text.
+void TSdlVideo::DrawStatusLine(const TPicturePlace& place) {
+  SDL_Texture* text = TextTexture(FOverlay.Status, Scaled(StatusLook.Points, place));
+  if (!text) return;
+  int w = 0, h = 0;
+  SDL_QueryTexture(text, nullptr, nullptr, &w, &h);
+  const int32_t padding = Scaled(StatusLook.Padding, place), margin = Scaled(StatusLook.Margin, place);
+  const SDL_Rect panel{place.X + place.Width - margin - w - 2 * padding, place.Y + margin, w + 2 * padding,
+                       h + 2 * padding};
+  SDL_SetRenderDrawColor(FRenderer, 0, 0, 0, Uint8(PanelAlpha));
+  SDL_RenderFillRect(FRenderer, &panel);
+  const SDL_Rect to{panel.x + padding, panel.y + padding, w, h};
+  SDL_SetTextureAlphaMod(text, Uint8(OpaqueAlpha));
+  SDL_RenderCopy(FRenderer, text, nullptr, &to);
+}
+
+SDL_Texture* TSdlVideo::TextTexture(const std::string& text, int32_t points) {
+  const auto key = std::make_pair(text, points);
+  if (const auto it = FTexts.find(key); it != FTexts.end()) return it->second;
+  SDL_Texture* texture = nullptr;
+  try {
+    if (SDL_Surface* drawn = TTF_RenderUTF8_Blended(BuiltInFont(points), text.c_str(), SDL_Color{255, 255, 255, 255})) {
+      texture = SDL_CreateTextureFromSurface(FRenderer, drawn);
+      SDL_FreeSurface(drawn);
+    }
+  } catch (const std::exception&) {
+    // Without the font the panels still show; the game never depends on them.
+  }
+  if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  // A volume slid along makes a few dozen labels at most; a window resized often, more.
+  if (FTexts.size() > MostTextsKept) {
+    for (auto& [kept, old] : FTexts) SDL_DestroyTexture(old);
+    FTexts.clear();
+  }
+  if (texture) FTexts[key] = texture;
+  return texture;
 }
 
 // The enlargement's texture is made again only when the whole-number factor changes, as
@@ -194,16 +328,24 @@ void TSdlVideo::SetCursorVisible(bool visible) { SDL_ShowCursor(visible ? SDL_EN
 void TSdlVideo::ToggleFullScreen() {
   if (!FWindow) return;
   FBars.Invalidate();
-  if (SDL_GetWindowFlags(FWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP) {
-    SDL_SetWindowFullscreen(FWindow, 0);
-    SDL_SetWindowResizable(FWindow, SDL_TRUE);
-    const int factor = WindowFactor();
-    SDL_SetWindowSize(FWindow, FWidth * factor, FHeight * factor);
-    SDL_SetWindowPosition(FWindow, SDL_WINDOWPOS_CENTERED_DISPLAY(SDL_GetWindowDisplayIndex(FWindow)),
-                          SDL_WINDOWPOS_CENTERED_DISPLAY(SDL_GetWindowDisplayIndex(FWindow)));
+  if (FullScreen()) {
+    BecomeAWindow();
   } else {
     SDL_SetWindowFullscreen(FWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
   }
+}
+
+bool TSdlVideo::FullScreen() const {
+  return FWindow ? (SDL_GetWindowFlags(FWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0 : FStartFullScreen;
+}
+
+void TSdlVideo::BecomeAWindow() {
+  SDL_SetWindowFullscreen(FWindow, 0);
+  SDL_SetWindowResizable(FWindow, SDL_TRUE);
+  const int factor = WindowFactor();
+  SDL_SetWindowSize(FWindow, FWidth * factor, FHeight * factor);
+  SDL_SetWindowPosition(FWindow, SDL_WINDOWPOS_CENTERED_DISPLAY(SDL_GetWindowDisplayIndex(FWindow)),
+                        SDL_WINDOWPOS_CENTERED_DISPLAY(SDL_GetWindowDisplayIndex(FWindow)));
 }
 
 // The largest whole enlargement of the play area whose window, frame included, fits

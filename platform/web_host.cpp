@@ -254,8 +254,10 @@ class TWebHost : public THost {
       case SDL_QUIT: Emit(THostEvent::Quit); break;
       case SDL_KEYDOWN:
       case SDL_KEYUP:
-        // Alt+Enter: the page goes full screen, or back.
-        if (FInput.TranslateKey(e.key))
+        // Alt+Enter or F11: the page goes full screen, or back. The desktop's other keys
+        // of the host's own (the volume, a picture) are kept from the game here too, and do
+        // nothing: the browser has its own.
+        if (FInput.TranslateKey(e.key) == THostKey::FullScreen)
           EM_ASM({
             if (Module.toggleFullScreen) Module.toggleFullScreen();
           });

@@ -1,21 +1,45 @@
-// The program: the application on the real host, the one form, and the event loop. Every
-// game played is recorded; `marovane --play FILE` plays a recorded game in the window.
+// The program: the command line, the player's settings, the application on the real
+// host, the one form, and the event loop. Every game played is recorded; `marovane
+// --play FILE` plays a recorded game in the window.
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/application.h"
 #include "platform/game_recorder.h"
+#include "platform/player_settings.h"
 #include "platform/recording_folder.h"
 #include "platform/recording_player.h"
 #include "platform/sdl_host.h"
+#include "shell/command_line.h"
 #include "shell/form.h"
 #include "shell/recorded_game.h"
 
 namespace {
+
+// The scaling was once chosen in the environment; a player who still sets it is told
+// where the choice lives now.
+constexpr const char* RetiredScaleVariable = "MAROVANE_SCALE";
+
+// The settings file, then the command line over it. Whatever is wrong in the file is
+// told on standard error and the rest of it still counts.
+TSdlHostSettings SettingsOfThisRun(const TCommandLine& line) {
+  TSdlHostSettings host;
+  host.SettingsFile = SettingsFilePath();
+  TSettingsFile(host.SettingsFile).Load(host.Player, [](const std::string& complaint) {
+    std::fprintf(stderr, "%s\n", complaint.c_str());
+  });
+  line.ApplyTo(host.Player);
+  if (const char* scale = std::getenv(RetiredScaleVariable); scale && *scale) {
+    std::fprintf(stderr, "marovane: %s is no longer read; choose the scaling with --scale or in %s\n",
+                 RetiredScaleVariable, host.SettingsFile.empty() ? "the settings file" : host.SettingsFile.c_str());
+  }
+  return host;
+}
 
 // Start-up ends here when there is no display: one line, and the host taken down.
 int NoDisplay() {
@@ -27,8 +51,8 @@ int NoDisplay() {
 
 // The game in the window: recorded when `recorder` is given, or a recording played back
 // when `player` is.
-int RunInTheWindow(TGameRecorder* recorder, TRecordingPlayer* player) {
-  Application = new TApplication(CreateSdlHost());
+int RunInTheWindow(TGameRecorder* recorder, TRecordingPlayer* player, TSdlHostSettings settings) {
+  Application = new TApplication(CreateSdlHost(std::move(settings)));
   Application->Recorder = recorder;
   Application->Player = player;
   // The display is looked for before anything else: without one, the sound drivers
@@ -51,7 +75,8 @@ int RunInTheWindow(TGameRecorder* recorder, TRecordingPlayer* player) {
 }
 
 // Refused recordings say why in one line and end the program with status 2.
-int PlayRecording(const std::string& path) {
+int PlayRecording(const TCommandLine& line) {
+  const std::string& path = line.Recording;
   std::string error;
   auto recording = ReadRecordingFile(path, error);
   if (!recording) {
@@ -65,7 +90,7 @@ int PlayRecording(const std::string& path) {
     return 2;
   }
   TRecordingPlayer player(std::move(*recording));
-  const int status = RunInTheWindow(nullptr, &player);
+  const int status = RunInTheWindow(nullptr, &player, SettingsOfThisRun(line));
   if (status == 0 && !player.Divergence().empty())
     std::fprintf(stderr, "marovane: %s did not play as recorded: %s\n", path.c_str(), player.Divergence().c_str());
   return status;
@@ -75,9 +100,23 @@ int PlayRecording(const std::string& path) {
 
 int main(int argc, char** argv) {
   try {
-    if (argc == 3 && std::strcmp(argv[1], "--play") == 0) return PlayRecording(argv[2]);
+    // Nothing starts before the whole command line is read: a mistake in it opens no
+    // window, wakes no sound and touches no file.
+    std::string error;
+    const std::optional<TCommandLine> line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!line) {
+      std::fprintf(stderr, "marovane: %s\n%s", error.c_str(), UsageText().c_str());
+      return 2;
+    }
+    switch (line->Action) {
+      case TCommandLine::ShowHelp: std::fputs(HelpText().c_str(), stdout); return 0;
+      case TCommandLine::ShowVersion: std::printf("%s\n", VersionText().c_str()); return 0;
+      case TCommandLine::WatchARecording: return PlayRecording(*line);
+      case TCommandLine::PlayTheGame: break;
+    }
+    TSdlHostSettings settings = SettingsOfThisRun(*line);
     TGameRecorder recorder(RecordingsFolder());
-    return RunInTheWindow(&recorder, nullptr);
+    return RunInTheWindow(&recorder, nullptr, std::move(settings));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "marovane: %s\n", e.what());
     return 1;

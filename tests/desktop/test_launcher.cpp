@@ -28,7 +28,7 @@ namespace {
 constexpr const char* StandInGame =
     "#!/bin/sh\n"
     "pwd -P > \"$STAND_IN_REPORT.folder\"\n"
-    "echo \"$#\" > \"$STAND_IN_REPORT.arguments\"\n"
+    "for a; do printf '%s\\n' \"$a\"; done > \"$STAND_IN_REPORT.arguments\"\n"
     ": >> MV_Highscore.mv\n"
     "exit 7\n";
 constexpr int StandInStatus = 7;
@@ -48,7 +48,7 @@ void WriteFile(const fs::path& path, const std::string& text) {
 struct TLaunch {
   int Status = -1;
   fs::path StartedIn;  // where the game started, symbolic links resolved
-  int Arguments = -1;  // how many the game was given
+  std::vector<std::string> Arguments;  // what the game was given, one by one
   bool GameRan = false;
 };
 
@@ -80,9 +80,10 @@ class Launcher : public ::testing::Test {
   }
 
   // Runs `program` from the folder `from`, in an environment of exactly `environment`
-  // (plus where the stand-in reports), the way a menu starts a program: no terminal, no
-  // arguments.
-  TLaunch Run(const std::string& program, const fs::path& from, std::map<std::string, std::string> environment) {
+  // (plus where the stand-in reports), the way a menu starts a program: no terminal, and
+  // no arguments unless some are given.
+  TLaunch Run(const std::string& program, const fs::path& from, std::map<std::string, std::string> environment,
+              std::vector<std::string> arguments = {}) {
     const fs::path report = Root / "report";
     fs::remove(report.string() + ".folder");
     environment["STAND_IN_REPORT"] = report.string();
@@ -93,14 +94,16 @@ class Launcher : public ::testing::Test {
     for (std::string& setting : settings) envp.push_back(setting.data());
     envp.push_back(nullptr);
     std::string argv0 = program;
-    char* argv[] = {argv0.data(), nullptr};
+    std::vector<char*> argv{argv0.data()};
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, from.c_str());
     pid_t pid = 0;
     TLaunch launch;
-    const int error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+    const int error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0) {
       ADD_FAILURE() << "cannot start " << program << ": " << std::strerror(error);
@@ -116,14 +119,15 @@ class Launcher : public ::testing::Test {
       std::string name = ReadFile(folder);
       if (!name.empty() && name.back() == '\n') name.pop_back();
       launch.StartedIn = name;
-      launch.Arguments = std::atoi(ReadFile(report.string() + ".arguments").c_str());
+      std::istringstream given(ReadFile(report.string() + ".arguments"));
+      for (std::string line; std::getline(given, line);) launch.Arguments.push_back(line);
     }
     return launch;
   }
 
   // By its full path, as the installed menu entry names it.
-  TLaunch RunInstalled(std::map<std::string, std::string> environment) {
-    return Run((Root / "games" / "marovane-desktop").string(), Root, std::move(environment));
+  TLaunch RunInstalled(std::map<std::string, std::string> environment, std::vector<std::string> arguments = {}) {
+    return Run((Root / "games" / "marovane-desktop").string(), Root, std::move(environment), std::move(arguments));
   }
 
   fs::path Root, Home;
@@ -150,7 +154,7 @@ TEST_P(LauncherDataFolder, StartsTheGameInTheDataFolderAndMakesIt) {
   ASSERT_TRUE(launch.GameRan);
   EXPECT_EQ(launch.Status, StandInStatus);
   EXPECT_EQ(launch.StartedIn, Root / c.Expected);
-  EXPECT_EQ(launch.Arguments, 0) << "the game reads no command line";
+  EXPECT_EQ(launch.Arguments, std::vector<std::string>{}) << "the menu gives no options";
   EXPECT_TRUE(fs::exists(Root / c.Expected / "MV_Highscore.mv"));
   // Nothing lands in the folder the menu happened to start us in.
   EXPECT_FALSE(fs::exists(Root / "MV_Highscore.mv"));
@@ -184,6 +188,14 @@ TEST_F(Launcher, KeepsTheScoresAlreadyInTheDataFolder) {
   // An existing folder keeps the permissions the player gave it.
   EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all,
             fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+}
+
+// Options given to the launcher reach the game as they were given, one word each.
+TEST_F(Launcher, HandsTheGameItsOptions) {
+  const std::vector<std::string> options{"--window", "--volume=40", "--play", "a game $HOME `x`.mvrec"};
+  const TLaunch launch = RunInstalled({{"HOME", Home.string()}}, options);
+  ASSERT_TRUE(launch.GameRan);
+  EXPECT_EQ(launch.Arguments, options);
 }
 
 TEST_F(Launcher, HomeWithSpacesAndALeadingDash) {

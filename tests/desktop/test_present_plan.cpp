@@ -77,13 +77,7 @@ TEST(ScaleChoice, ReadFromItsExactName) {
   for (const TChoiceCase& c : cases) EXPECT_EQ(ParseScaleChoice(c.Text), c.Choice) << '"' << c.Text << '"';
 }
 
-TEST(ScaleChoice, AnUnknownOneIsOneLineNamingEveryChoiceAndTheDefault) {
-  const std::string message = UnknownScaleChoiceMessage("MAROVANE_SCALE", "blurry");
-  EXPECT_EQ(message.find('\n'), std::string::npos);
-  for (const char* word : {"marovane: ", "MAROVANE_SCALE=blurry", "crisp (the default)", "smooth", "pixel"})
-    EXPECT_NE(message.find(word), std::string::npos) << word << " in: " << message;
-  EXPECT_EQ(DefaultScaleChoice, Crisp);
-}
+TEST(ScaleChoice, CrispIsTheDefault) { EXPECT_EQ(DefaultScaleChoice, Crisp); }
 
 struct TPlaceCase {
   int32_t OutWidth, OutHeight;

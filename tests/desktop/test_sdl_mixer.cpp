@@ -144,6 +144,19 @@ TEST_F(CapturedMix, PiledUpWavesStayUnderFullScaleAndARestartFadesOut) {
   EXPECT_GE(PeakOf(mix, lastTwoMs - Samples(20), lastTwoMs), 0.05f) << "the waves were sounding when stopped";
 }
 
+// The player's volume lowers the whole mix, the limiter's work included: at half volume
+// the shark's bite, mastered to the ceiling, peaks at an eighth of it.
+TEST_F(CapturedMix, TheVolumeLowersTheWholeMix) {
+  Mixer->SetVolume(50, false);
+  EXPECT_EQ(Mixer->Gain(), 0.125f);
+  Play(WaveTakenByShark);
+  Listen(0.8);
+  const std::vector<float> mix = Captured();
+  const float peak = PeakOf(mix, 0, mix.size());
+  EXPECT_LE(peak, 0.125f * Ceiling * 1.001f);
+  EXPECT_GE(peak, 0.125f * Ceiling * 0.9f);
+}
+
 struct TSameFrameCase {
   const char* Name;
   TWave Wave;
@@ -228,5 +241,67 @@ INSTANTIATE_TEST_SUITE_P(
                       TLimiterCase{"SpikeOnAQuietSine", [](size_t f) { return f == 30000 ? 4.0f : Sine(f, 0.3); },
                                    UnderTheCeiling}),
     [](const ::testing::TestParamInfo<TLimiterCase>& test) { return std::string(test.param.Name); });
+
+TEST(VolumeOfTheMix, IsTheCubeOfThePerCentAndNoneWhenMuted) {
+  struct TCase {
+    int32_t Volume;
+    bool Muted;
+    float Gain;
+  };
+  for (const TCase& c : std::vector<TCase>{
+           {100, false, 1.0f},
+           {50, false, 0.125f},
+           {0, false, 0.0f},
+           {10, false, 0.001f},
+           {100, true, 0.0f},
+           {50, true, 0.0f},
+           {150, false, 1.0f},
+           {-5, false, 0.0f},
+       }) {
+    EXPECT_FLOAT_EQ(GainOfVolume(c.Volume, c.Muted), c.Gain) << c.Volume << (c.Muted ? " muted" : "");
+  }
+}
+
+struct TVolumeCase {
+  const char* Name;
+  float From, To;
+};
+
+void PrintTo(const TVolumeCase& c, std::ostream* os) { *os << c.Name; }
+
+class VolumeOfTheMixChanged : public ::testing::TestWithParam<TVolumeCase> {};
+
+// A steady signal through the volume as it changes, in the mixer's blocks: the new level
+// is reached within a few milliseconds, and on the way there no two samples are further
+// apart than a slow ramp's, so the change does not click.
+TEST_P(VolumeOfTheMixChanged, EasesToTheNewLevelWithoutAClick) {
+  const TVolumeCase& c = GetParam();
+  constexpr size_t Frames = 44100 / 4, Block = 1024;
+  constexpr float Level = 0.5f;
+  TVolumeGain gain(44100, 2);
+  std::vector<float> out(Frames * 2, Level);
+  gain.SetTarget(c.From);
+  for (size_t at = 0; at < Frames; at += Block) gain.Process(&out[at * 2], std::min(Block, Frames - at));
+  out.assign(Frames * 2, Level);
+  gain.SetTarget(c.To);
+  for (size_t at = 0; at < Frames; at += Block) gain.Process(&out[at * 2], std::min(Block, Frames - at));
+
+  float steepest = 0;
+  for (size_t i = 2; i < out.size(); ++i) steepest = std::max(steepest, std::fabs(out[i] - out[i - 2]));
+  EXPECT_LE(steepest, 0.002f) << "a step that clicks";
+  const size_t hundredMs = 44100 / 10 * 2;
+  for (size_t i = hundredMs; i < out.size(); ++i) ASSERT_NEAR(out[i], Level * c.To, 1e-4f) << "sample " << i;
+  if (c.To == 1.0f) {
+    EXPECT_EQ(out.back(), Level) << "full volume is the mix itself";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(, VolumeOfTheMixChanged,
+                         ::testing::Values(TVolumeCase{"FullToHalf", 1.0f, 0.125f},
+                                           TVolumeCase{"HalfToFull", 0.125f, 1.0f}, TVolumeCase{"Muted", 1.0f, 0.0f},
+                                           TVolumeCase{"Unmuted", 0.0f, 1.0f}, TVolumeCase{"Unchanged", 1.0f, 1.0f}),
+                         [](const ::testing::TestParamInfo<TVolumeCase>& test) {
+                           return std::string(test.param.Name);
+                         });
 
 }  // namespace

@@ -65,7 +65,6 @@ void ExpectPictureAt(SDL_Window* window, const TPicturePlace& place) {
 void UseDummyDrivers() {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
-  unsetenv("MAROVANE_SCALE");
 }
 
 class SdlPresent : public ::testing::Test {
@@ -78,7 +77,6 @@ class SdlPresent : public ::testing::Test {
 
   void TearDown() override {
     Video.Close();
-    unsetenv("MAROVANE_SCALE");
     SDL_Quit();
   }
 
@@ -106,7 +104,7 @@ TEST_F(SdlPresent, SdlsOwnSoftwareRendererGetsOnePass) {
 
 struct TWindowCase {
   const char* Name;
-  const char* Scale;  // MAROVANE_SCALE, or none
+  const char* Scale;  // the player's scaling, or none
   int WindowWidth, WindowHeight;
   TPicturePlace Place;
 };
@@ -117,7 +115,7 @@ class SdlPresentWindow : public SdlPresent, public ::testing::WithParamInterface
 
 TEST_P(SdlPresentWindow, PictureInPlaceBarsBlackThroughLaterFramesAndAnExpose) {
   const TWindowCase& c = GetParam();
-  if (c.Scale) setenv("MAROVANE_SCALE", c.Scale, 1);
+  if (c.Scale) Video.SetScaleChoice(*ParseScaleChoice(c.Scale));
   OpenWindow(c.WindowWidth, c.WindowHeight);
   Spoil();
 
@@ -162,20 +160,9 @@ TEST_F(SdlPresent, NothingToPresentAgainBeforeTheFirstFrame) {
   for (uint32_t pixel : Shown(Video.Window(), w, h)) ASSERT_EQ(pixel, Red);
 }
 
-TEST_F(SdlPresent, AnUnknownScalingIsToldInOneLineAndCrispIsUsed) {
-  setenv("MAROVANE_SCALE", "blurry", 1);
-  ::testing::internal::CaptureStderr();
-  ASSERT_TRUE(Video.Open(Width, Height)) << Video.Error();
-  const std::string told = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(told, UnknownScaleChoiceMessage("MAROVANE_SCALE", "blurry") + "\n");
-  EXPECT_EQ(told.find('\n'), told.size() - 1);
-  EXPECT_FALSE(Video.Plan().Linear);
-  EXPECT_FALSE(Video.Plan().WholeFactorOnly);
-}
-
-TEST_F(SdlPresent, AKnownScalingIsTakenSilently) {
-  for (const char* scale : {"", "crisp", "smooth", "pixel"}) {
-    setenv("MAROVANE_SCALE", scale, 1);
+TEST_F(SdlPresent, TheScalingIsTakenSilently) {
+  for (const char* scale : {"crisp", "smooth", "pixel"}) {
+    Video.SetScaleChoice(*ParseScaleChoice(scale));
     ::testing::internal::CaptureStderr();
     ASSERT_TRUE(Video.Open(Width, Height)) << Video.Error();
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << scale;
@@ -183,6 +170,23 @@ TEST_F(SdlPresent, AKnownScalingIsTakenSilently) {
     EXPECT_EQ(Video.Plan().WholeFactorOnly, std::string(scale) == "pixel") << scale;
     Video.Close();
   }
+}
+
+// A window from the start, as the player may choose: the largest whole enlargement of
+// the picture that fits, and the picture in it.
+TEST_F(SdlPresent, AWindowFromTheStart) {
+  Video.SetStartFullScreen(false);
+  ASSERT_TRUE(Video.Open(Width, Height)) << Video.Error();
+  EXPECT_FALSE(Video.FullScreen());
+  int w = 0, h = 0;
+  SDL_GetWindowSize(Video.Window(), &w, &h);
+  // The dummy desktop is 1024 x 768: one whole 800 x 600 fits, two do not.
+  EXPECT_EQ(w, 800);
+  EXPECT_EQ(h, 600);
+  Video.Present(Frame);
+  ExpectPictureAt({0, 0, 800, 600, 1});
+  Video.ToggleFullScreen();
+  EXPECT_TRUE(Video.FullScreen());
 }
 
 // The host hands an uncovered or resized window its last frame again at once: the game

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/sdl_host.h"
+#include "shell/command_line.h"
 
 extern char** environ;
 
@@ -57,7 +58,7 @@ class StartWithoutDisplay : public ::testing::Test {
 
   // Runs the game from its own folder with a home, a PATH and `environment`, and nothing
   // else but the sanitizers' settings: no display, no SDL driver asked for.
-  TRun RunGame(std::map<std::string, std::string> environment) {
+  TRun RunGame(std::map<std::string, std::string> environment, const std::vector<std::string>& arguments = {}) {
     environment.emplace("HOME", (Root / "home").string());
     environment.emplace("PATH", "/usr/bin:/bin");
     for (char** setting = environ; *setting; ++setting) {
@@ -71,7 +72,10 @@ class StartWithoutDisplay : public ::testing::Test {
     for (std::string& setting : settings) envp.push_back(setting.data());
     envp.push_back(nullptr);
     std::string program = MAROVANE_GAME;
-    char* argv[] = {program.data(), nullptr};
+    std::vector<std::string> words = arguments;
+    std::vector<char*> argv{program.data()};
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
 
     // What the game prints is kept outside its folder.
     const fs::path output = Root / "output", errors = Root / "errors";
@@ -83,7 +87,7 @@ class StartWithoutDisplay : public ::testing::Test {
     posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = 0;
     TRun run;
-    const int error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+    const int error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0) {
       ADD_FAILURE() << "cannot start " << program << ": " << std::strerror(error);
@@ -139,6 +143,152 @@ INSTANTIATE_TEST_SUITE_P(, NoDisplay,
                          [](const ::testing::TestParamInfo<TRuntimeFolderCase>& test) {
                            return std::string(test.param.Name);
                          });
+
+// The command line through the game itself, where there is no display: --help and
+// --version answer on standard output and end well; a mistake in the options, or a file
+// to watch that is no recording, is one line on standard error (then the usage, for the
+// options) and status 2. None of them opens a window, wakes the sound or touches a
+// file: there is no display here, so a run that went on would say so instead.
+struct TCommandCase {
+  const char* Name;
+  std::vector<std::string> Arguments;  // "RECORDING" stands for a file made by the case
+  std::vector<uint8_t> Recording;
+  int Status;
+  std::string Output;     // exactly, or empty
+  std::string ErrorLine;  // the first line on standard error, or empty for none
+  bool UsageAfterTheError;
+};
+
+void PrintTo(const TCommandCase& c, std::ostream* os) { *os << c.Name; }
+
+class CommandLineOfTheGame : public StartWithoutDisplay, public ::testing::WithParamInterface<TCommandCase> {};
+
+TEST_P(CommandLineOfTheGame, AnswersWithoutADisplayAndStartsNothing) {
+  const TCommandCase& c = GetParam();
+  const fs::path recording = Root / "game.mvrec";
+  std::ofstream(recording, std::ios::binary)
+      .write(reinterpret_cast<const char*>(c.Recording.data()), std::streamsize(c.Recording.size()));
+  std::vector<std::string> arguments = c.Arguments;
+  for (std::string& word : arguments) {
+    if (word == "RECORDING") word = recording.string();
+  }
+  std::string expectedError = c.ErrorLine;
+  if (const size_t at = expectedError.find("RECORDING"); at != std::string::npos)
+    expectedError.replace(at, 9, recording.string());
+
+  const TRun run = RunGame({}, arguments);
+
+  EXPECT_EQ(run.Status, c.Status);
+  if (c.Output == "HELP") {
+    EXPECT_EQ(run.Output, HelpText());
+  } else {
+    EXPECT_EQ(run.Output, c.Output);
+  }
+  if (expectedError.empty()) {
+    EXPECT_EQ(run.Errors, "");
+  } else {
+    const std::string firstLine = run.Errors.substr(0, run.Errors.find('\n') + 1);
+    if (expectedError.ends_with("...")) {
+      EXPECT_TRUE(firstLine.starts_with(expectedError.substr(0, expectedError.size() - 3))) << firstLine;
+    } else {
+      EXPECT_EQ(firstLine, expectedError + "\n");
+    }
+    EXPECT_EQ(run.Errors.substr(firstLine.size()), c.UsageAfterTheError ? UsageText() : "") << run.Errors;
+  }
+  EXPECT_TRUE(fs::is_empty(Game)) << "no high-score file, nor anything else";
+  EXPECT_TRUE(fs::is_empty(Root / "home")) << "no settings, no recording";
+}
+
+const std::string VolumeError = "marovane: --volume 101: the volume is a whole number from 0 to 100";
+const std::vector<uint8_t> Magic = {'M', 'V', 'R', 'E', 'C', '\r', '\n', 0x1A};
+
+std::vector<uint8_t> Followed(std::vector<uint8_t> bytes, const std::vector<uint8_t>& more) {
+  bytes.insert(bytes.end(), more.begin(), more.end());
+  return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , CommandLineOfTheGame,
+    ::testing::Values(
+        TCommandCase{"Version", {"--version"}, {}, 0, std::string("marovane ") + MAROVANE_VERSION + "\n", "", false},
+        TCommandCase{"Help", {"--help"}, {}, 0, "HELP", "", false},
+        TCommandCase{"HelpWithOtherOptions", {"--window", "--help", "--volume", "3"}, {}, 0, "HELP", "", false},
+        TCommandCase{"UnknownOption", {"--bogus"}, {}, 2, "", "marovane: unknown option --bogus", true},
+        TCommandCase{"VolumeTooLoud", {"--volume", "101"}, {}, 2, "", VolumeError, true},
+        TCommandCase{"SpeedTooSlow",
+                     {"--speed", "49"},
+                     {},
+                     2,
+                     "",
+                     "marovane: --speed 49: the speed is a whole number of per cent from 50 to 100",
+                     true},
+        TCommandCase{"ScaleBig",
+                     {"--scale", "big"},
+                     {},
+                     2,
+                     "",
+                     "marovane: --scale big: the scaling is crisp, smooth or pixel",
+                     true},
+        TCommandCase{"AValueMissing",
+                     {"--window", "--volume"},
+                     {},
+                     2,
+                     "",
+                     "marovane: --volume needs a value: the volume is a whole number from 0 to 100",
+                     true},
+        TCommandCase{"AMistakeAfterGoodOptions",
+                     {"--window", "--fullscreen", "--mute", "--volume=101"},
+                     {},
+                     2,
+                     "",
+                     VolumeError,
+                     true},
+        TCommandCase{"NothingToWatch", {"--play"}, {}, 2, "", "marovane: --play needs a value", true},
+        TCommandCase{"NoSuchRecording",
+                     {"--play", "/nonexistent/game.mvrec"},
+                     {},
+                     2,
+                     "",
+                     "marovane: /nonexistent/game.mvrec: cannot read it: No such file or directory",
+                     false},
+        TCommandCase{"AnEmptyRecording", {"--play", "RECORDING"}, {}, 2, "", "marovane: RECORDING: ...", false},
+        TCommandCase{"ATruncatedRecording",
+                     {"--play", "RECORDING"},
+                     Followed(Magic, {1, 3, '1'}),
+                     2,
+                     "",
+                     "marovane: RECORDING: ...",
+                     false},
+        TCommandCase{
+            "AnotherFormat", {"--play", "RECORDING"}, Followed(Magic, {9}), 2, "", "marovane: RECORDING: ...", false},
+        TCommandCase{"NotARecording",
+                     {"--play", "RECORDING"},
+                     {0x7F, 'E', 'L', 'F', 2, 1, 1, 0, 0, 0},
+                     2,
+                     "",
+                     "marovane: RECORDING: ...",
+                     false},
+        TCommandCase{"AGoodCommandLineStillNeedsADisplay",
+                     {"--window", "--scale", "pixel", "--speed", "50"},
+                     {},
+                     1,
+                     "",
+                     "marovane: cannot open the display (...",
+                     false}),
+    [](const ::testing::TestParamInfo<TCommandCase>& test) { return std::string(test.param.Name); });
+
+// A bad line in the settings file is told, once, and the rest of the file still counts.
+TEST_F(StartWithoutDisplay, ABadSettingIsToldInOneLine) {
+  const fs::path settings = Root / "home" / ".config" / "marovane" / "marovane.conf";
+  fs::create_directories(settings.parent_path());
+  std::ofstream(settings) << "volume = 40\nspeed = fast\n";
+  const TRun run = RunGame({});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_TRUE(run.Errors.starts_with("marovane: " + settings.string() +
+                                     ":2: \"speed = fast\": speed is a whole number from 50 to 100; the line is "
+                                     "ignored\nmarovane: cannot open the display"))
+      << run.Errors;
+}
 
 // The display is found before the sound is opened, and finding it does not wake SDL's
 // sound: on a machine without a display the sound drivers never get to speak.

@@ -1,0 +1,11 @@
+// The one font built into the executable, DejaVu Sans at 96 dots per inch: the game's
+// text canvas draws with it, and so does the host over the picture.
+#pragma once
+
+#include <SDL_ttf.h>
+
+#include <cstdint>
+
+// The face at `points`, opened once for the life of the program; throws when the font
+// engine cannot start or the font is missing.
+TTF_Font* BuiltInFont(int32_t points);

@@ -1,0 +1,169 @@
+#include "shell/command_line.h"
+
+#include <string_view>
+
+#include "platform/recording.h"
+
+namespace {
+
+constexpr std::string_view Usage =
+    "Usage: marovane [OPTION]...\n"
+    "       marovane --play FILE [OPTION]...\n";
+
+constexpr std::string_view Options =
+    "Play Marovane, an underwater arcade game, or watch a game it recorded.\n"
+    "\n"
+    "  --fullscreen   play full screen\n"
+    "  --window       play in a window\n"
+    "  --scale MODE   how the picture is enlarged: crisp, smooth or pixel\n"
+    "  --volume N     the volume, 0 to 100\n"
+    "  --mute         start without sound\n"
+    "  --speed N      the game's speed in per cent, 50 to 100; slower gives more time\n"
+    "  --play FILE    watch a recorded game: Space pauses, Right doubles the speed (up to\n"
+    "                 8 times), Left halves it, Escape stops\n"
+    "  --help         show this help and end\n"
+    "  --version      show the version and end\n"
+    "\n"
+    "The settings are kept in $XDG_CONFIG_HOME/marovane/marovane.conf (by default\n"
+    "~/.config/marovane/marovane.conf); an option wins over them for one run and is not\n"
+    "written there. The game's recordings are in ~/.local/share/marovane/recordings.\n"
+    "\n"
+    "Keys besides the game's: F11 or Alt+Enter, full screen or a window; F7, sound off\n"
+    "and on; F8 and F9, the volume down and up; F12, a picture of the game into\n"
+    "~/Pictures/Marovane. The game itself never hears them.\n";
+
+// The ways an option takes what follows it.
+enum class TTakes { Nothing, Value };
+
+struct TOption {
+  std::string_view Name;
+  TTakes Takes;
+  // Takes the value (empty for an option that takes none); empty when taken, else why not.
+  std::string (*Take)(TCommandLine& line, std::string_view value);
+};
+
+constexpr TOption OptionTable[] = {
+    {"--help", TTakes::Nothing,
+     [](TCommandLine& line, std::string_view) {
+       line.Action = TCommandLine::ShowHelp;
+       return std::string();
+     }},
+    {"--version", TTakes::Nothing,
+     [](TCommandLine& line, std::string_view) {
+       if (line.Action != TCommandLine::ShowHelp) line.Action = TCommandLine::ShowVersion;
+       return std::string();
+     }},
+    {"--fullscreen", TTakes::Nothing,
+     [](TCommandLine& line, std::string_view) {
+       line.FullScreen = true;
+       return std::string();
+     }},
+    {"--window", TTakes::Nothing,
+     [](TCommandLine& line, std::string_view) {
+       line.FullScreen = false;
+       return std::string();
+     }},
+    {"--mute", TTakes::Nothing,
+     [](TCommandLine& line, std::string_view) {
+       line.Muted = true;
+       return std::string();
+     }},
+    {"--scale", TTakes::Value,
+     [](TCommandLine& line, std::string_view value) {
+       line.Scale = ParseScaleChoice(value);
+       return line.Scale ? std::string() : std::string("the scaling is crisp, smooth or pixel");
+     }},
+    {"--volume", TTakes::Value,
+     [](TCommandLine& line, std::string_view value) {
+       line.Volume = ParseWholeNumber(value, LeastVolume, MostVolume);
+       return line.Volume ? std::string() : std::string("the volume is a whole number from 0 to 100");
+     }},
+    {"--speed", TTakes::Value,
+     [](TCommandLine& line, std::string_view value) {
+       line.Speed = ParseWholeNumber(value, LeastSpeed, FullSpeed);
+       return line.Speed ? std::string() : std::string("the speed is a whole number of per cent from 50 to 100");
+     }},
+    {"--play", TTakes::Value,
+     [](TCommandLine& line, std::string_view value) {
+       if (!line.Recording.empty()) return std::string("only one recording can be watched at a time");
+       line.Recording = value;
+       return std::string();
+     }},
+};
+
+const TOption* OptionNamed(std::string_view name) {
+  for (const TOption& option : OptionTable) {
+    if (option.Name == name) return &option;
+  }
+  return nullptr;
+}
+
+// What the player typed, quoted back: no control characters a terminal would act on.
+std::string Printable(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    out += byte < 0x20 || byte == 0x7F ? '?' : c;
+  }
+  return out;
+}
+
+}  // namespace
+
+void TCommandLine::ApplyTo(TPlayerSettings& settings) const {
+  if (FullScreen) settings.FullScreen = *FullScreen;
+  if (Scale) settings.Scale = *Scale;
+  if (Volume) settings.Volume = *Volume;
+  if (Muted) settings.Muted = *Muted;
+  if (Speed) settings.Speed = *Speed;
+}
+
+std::optional<TCommandLine> ParseCommandLine(const std::vector<std::string>& arguments, std::string& error) {
+  TCommandLine line;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view argument = arguments[i];
+    // --name=value is the same as --name value.
+    const size_t equals = argument.starts_with("--") ? argument.find('=') : std::string_view::npos;
+    const std::string_view name = argument.substr(0, equals);
+    const TOption* option = OptionNamed(name);
+    if (!option) {
+      if (argument.starts_with("-")) {
+        error = "unknown option " + Printable(name);
+      } else {
+        error = "\"" + Printable(argument) + "\" is not an option (a recording is watched with --play FILE)";
+      }
+      return std::nullopt;
+    }
+    std::string_view value;
+    if (option->Takes == TTakes::Nothing) {
+      if (equals != std::string_view::npos) {
+        error = std::string(name) + " takes no value";
+        return std::nullopt;
+      }
+    } else {
+      if (equals != std::string_view::npos) {
+        value = argument.substr(equals + 1);
+      } else if (i + 1 < arguments.size() && !arguments[i + 1].starts_with("--")) {
+        value = arguments[++i];
+      }
+      // An option after it is not its value: `--volume --mute` lacks the volume.
+      if (value.empty()) {
+        error = std::string(name) + " needs a value";
+        if (const std::string why = option->Take(line, ""); !why.empty()) error += ": " + why;
+        return std::nullopt;
+      }
+    }
+    if (const std::string why = option->Take(line, value); !why.empty()) {
+      error = std::string(name) + " " + Printable(value) + ": " + why;
+      return std::nullopt;
+    }
+  }
+  if (!line.Recording.empty() && line.Action == TCommandLine::PlayTheGame) line.Action = TCommandLine::WatchARecording;
+  return line;
+}
+
+std::string HelpText() { return std::string(Usage) + std::string(Options); }
+
+std::string UsageText() { return std::string(Usage) + "Try 'marovane --help' for the options.\n"; }
+
+std::string VersionText() { return std::string("marovane ") + RecordingGameVersion; }

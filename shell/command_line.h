@@ -1,0 +1,42 @@
+// What the player asks for when starting the game: `marovane [OPTION]...`. Every option
+// is read before anything starts, so that a mistake ends the program at once, with one
+// line that names it and the usage, before a window opens, a sound plays or a file is
+// touched. Options that set the same thing (--window and --fullscreen, --volume twice)
+// are taken in order and the last one counts, so an alias or a launcher's choice can
+// be overridden by one more option; only --play, which names a file, is refused twice.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/player_settings.h"
+#include "platform/present_plan.h"
+
+struct TCommandLine {
+  enum TAction { PlayTheGame, WatchARecording, ShowHelp, ShowVersion };
+  TAction Action = PlayTheGame;
+  std::string Recording;  // the file to watch
+
+  // The settings given for this run; each one given wins over the settings file.
+  std::optional<bool> FullScreen;
+  std::optional<TScaleChoice> Scale;
+  std::optional<int32_t> Volume;
+  std::optional<bool> Muted;
+  std::optional<int32_t> Speed;
+
+  // The settings this run plays with: `settings` as the file left them, with every
+  // option given here over them.
+  void ApplyTo(TPlayerSettings& settings) const;
+};
+
+// The options as given, without the program's name: the command line, or nothing with
+// `error` saying in one line what is wrong with it.
+std::optional<TCommandLine> ParseCommandLine(const std::vector<std::string>& arguments, std::string& error);
+
+// The whole help (--help), and the short usage printed after a mistake.
+std::string HelpText();
+std::string UsageText();
+// "marovane 1.2"
+std::string VersionText();
