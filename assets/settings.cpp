@@ -3,7 +3,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/embedded.h"
 #include "assets/image_catalogue.h"
 #include "assets/sound_catalogue.h"
 #include "platform/dxdraw.h"
@@ -11,6 +10,7 @@
 #include "platform/dxinput.h"
 #include "platform/dxsound.h"
 #include "platform/dxtimer.h"
+#include "platform/embedded.h"
 #include "platform/virtual_keys.h"
 
 namespace {

@@ -7,17 +7,17 @@
 
 // The waves of DXWaveList1 by what the game plays them for. Some serve twice.
 enum TWave : int32_t {
-  WaveAmbient = 0,         // the sea, every ScreenHeight frames of play
-  WaveRandomAmbient = 1,   // now and then in play
-  WaveTakenByShark = 2,    // a creature taken by the shark
-  WaveEaten = 3,           // a creature eaten; also the shark bitten
-  WaveSharkSinking = 4,    // the beaten shark, looped until it has sunk out
-  WaveGrowth = 5,          // the player's fish grows; also confirms a typed name
+  WaveAmbient = 0,        // the sea, every ScreenHeight frames of play
+  WaveRandomAmbient = 1,  // now and then in play
+  WaveTakenByShark = 2,   // a creature taken by the shark
+  WaveEaten = 3,          // a creature eaten; also the shark bitten
+  WaveSharkSinking = 4,   // the beaten shark, looped until it has sunk out
+  WaveGrowth = 5,         // the player's fish grows; also confirms a typed name
   WaveGameOverMusic = 6,
-  WaveRoar = 7,            // the shark's roar; also the title sound
-  WavePlayerEaten = 8,     // the player's fish caught
+  WaveRoar = 7,         // the shark's roar; also the title sound
+  WavePlayerEaten = 8,  // the player's fish caught
   WaveCrabJump = 9,
-  WaveCrabEaten = 10,      // eaten by the player's fish, a life gained
+  WaveCrabEaten = 10,  // eaten by the player's fish, a life gained
 };
 inline constexpr int32_t WaveCount = 11;
 

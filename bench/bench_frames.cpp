@@ -9,9 +9,9 @@
 #include <string>
 #include <system_error>
 
+#include "game/game_state.h"
 #include "platform/canvas.h"
 #include "shell/form.h"
-#include "game/game_state.h"
 #include "testkit/headless_game.h"
 
 namespace {

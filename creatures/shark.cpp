@@ -113,8 +113,7 @@ void MovementStep(TSharkSprite& shark) {
 
   if ((shark.X > ScreenWidth + TurnBackBeyond && shark.SpeedX > 0) || (shark.X < -TurnBackBeyond && shark.SpeedX < 0))
     shark.SpeedX = -shark.SpeedX;
-  if ((shark.Y > ScreenHeight + TurnBackBeyond && shark.SpeedY > 0) ||
-      (shark.Y < -TurnBackBeyond && shark.SpeedY < 0))
+  if ((shark.Y > ScreenHeight + TurnBackBeyond && shark.SpeedY > 0) || (shark.Y < -TurnBackBeyond && shark.SpeedY < 0))
     shark.SpeedY = -shark.SpeedY;
 
   shark.X += shark.SpeedX;

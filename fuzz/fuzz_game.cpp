@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
+#include "game/game_state.h"
 #include "highscores/high_score_table.h"
 #include "platform/virtual_keys.h"
 #include "shell/form.h"
-#include "game/game_state.h"
 #include "testkit/game_invariants.h"
 #include "testkit/headless_game.h"
 
@@ -25,10 +25,10 @@ namespace {
 // The keys a player meets: steering in all three bindings, the buttons, the commands,
 // the hidden sequence, a few letters and digits for names, and keys that type punctuation.
 constexpr uint16_t Keys[32] = {
-    VK_KEY('Z'), VK_KEY('X'), VK_SPACE,    VK_RETURN,   VK_ESCAPE,   VK_KEY('P'), VK_BACK,     VK_LEFT,
-    VK_RIGHT,    VK_UP,       VK_DOWN,     VK_KEY('K'), VK_KEY('J'), VK_KEY('H'), VK_KEY('L'), VK_NUMPAD8,
-    VK_NUMPAD2,  VK_NUMPAD4,  VK_NUMPAD6,  VK_KEY('O'), VK_KEY('V'), VK_KEY('A'), VK_KEY('0'), VK_KEY('9'),
-    VK_F2,       VK_PRIOR,    VK_DELETE,   VK_NUMPAD0,  VK_KEY('Q'), VK_HOME,     VK_F1,       255,
+    VK_KEY('Z'), VK_KEY('X'), VK_SPACE,   VK_RETURN,   VK_ESCAPE,   VK_KEY('P'), VK_BACK,     VK_LEFT,
+    VK_RIGHT,    VK_UP,       VK_DOWN,    VK_KEY('K'), VK_KEY('J'), VK_KEY('H'), VK_KEY('L'), VK_NUMPAD8,
+    VK_NUMPAD2,  VK_NUMPAD4,  VK_NUMPAD6, VK_KEY('O'), VK_KEY('V'), VK_KEY('A'), VK_KEY('0'), VK_KEY('9'),
+    VK_F2,       VK_PRIOR,    VK_DELETE,  VK_NUMPAD0,  VK_KEY('Q'), VK_HOME,     VK_F1,       255,
 };
 
 // Enough for the game to be lost and a name typed, few enough to keep each input quick.

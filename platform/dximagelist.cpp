@@ -4,7 +4,9 @@
 
 namespace {
 
-uint32_t ReadU32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t ReadU32(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 uint16_t ReadU16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 
 }  // namespace
@@ -102,10 +104,7 @@ void TDXImageList::DisplayChanged(TDXDraw* sender, TDXDrawNotifyType kind) {
     case dxntFinalize:
       for (auto& item : Items) item->Finalize();
       break;
-    case dxntDestroying:
-      FDXDraw = nullptr;
-      break;
-    default:
-      break;
+    case dxntDestroying: FDXDraw = nullptr; break;
+    default: break;
   }
 }

@@ -36,7 +36,10 @@ class TWaveCollectionItem {
   int32_t MaxPlayingCount = 0;  // 0: no limit
 
   // The recording: a complete RIFF WAVE file.
-  void SetWave(std::span<const uint8_t> file) { FWave = file; FHandle = -2; }
+  void SetWave(std::span<const uint8_t> file) {
+    FWave = file;
+    FHandle = -2;
+  }
 
   // Starts the wave and returns at once (the game never waits).
   void Play(bool wait = false);
@@ -52,7 +55,7 @@ class TWaveCollectionItem {
   TDXWaveList& FOwner;
   int32_t FIndex;
   std::span<const uint8_t> FWave;
-  int32_t FHandle = -2;  // -2 not loaded yet, -1 unusable
+  int32_t FHandle = -2;          // -2 not loaded yet, -1 unusable
   std::vector<int32_t> FCopies;  // mixer channels, oldest first
   int32_t FLoopChannel = -1;
 };

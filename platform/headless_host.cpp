@@ -8,7 +8,10 @@ namespace {
 
 // The length of a RIFF WAVE recording in milliseconds, from its format and data chunks.
 uint32_t WaveDurationMs(const uint8_t* data, size_t size) {
-  auto u32 = [&](size_t at) { return uint32_t(data[at]) | uint32_t(data[at + 1]) << 8 | uint32_t(data[at + 2]) << 16 | uint32_t(data[at + 3]) << 24; };
+  auto u32 = [&](size_t at) {
+    return uint32_t(data[at]) | uint32_t(data[at + 1]) << 8 | uint32_t(data[at + 2]) << 16 |
+           uint32_t(data[at + 3]) << 24;
+  };
   if (size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0) return 0;
   uint32_t byteRate = 0;
   size_t at = 12;
@@ -73,7 +76,8 @@ bool THeadlessHost::OpenDisplay(int32_t, int32_t) {
 void THeadlessHost::CloseDisplay() {
   DisplayOpen = false;
   if (FPresented) {
-    FLastFrame = std::make_unique<TDirectDrawSurface>(FPresented->Width(), FPresented->Height(), FPresented->BitCount());
+    FLastFrame =
+        std::make_unique<TDirectDrawSurface>(FPresented->Width(), FPresented->Height(), FPresented->BitCount());
     FLastFrame->Draw(0, 0, FPresented->ClientRect(), *FPresented, false);
     FPresented = nullptr;
   }

@@ -23,8 +23,7 @@ uint32_t FormatFor(int32_t bitCount) {
 }  // namespace
 
 TDirectDrawSurface::TDirectDrawSurface(int32_t width, int32_t height, int32_t bitCount) {
-  FSurface = SDL_CreateRGBSurfaceWithFormat(0, std::max(width, 1), std::max(height, 1), bitCount,
-                                            FormatFor(bitCount));
+  FSurface = SDL_CreateRGBSurfaceWithFormat(0, std::max(width, 1), std::max(height, 1), bitCount, FormatFor(bitCount));
   if (!FSurface) throw std::runtime_error(std::string("cannot create a surface: ") + SDL_GetError());
   if (bitCount == 8) {
     // A grey ramp, so that 8-bit pixel values stand for themselves.
@@ -61,8 +60,8 @@ void TDirectDrawSurface::FillRect(const TRect& rect, uint32_t pixel) {
 
 uint32_t TDirectDrawSurface::Pixel(int32_t x, int32_t y) const {
   if (x < 0 || y < 0 || x >= Width() || y >= Height()) return 0;
-  const uint8_t* p = static_cast<const uint8_t*>(FSurface->pixels) + y * FSurface->pitch +
-                     x * FSurface->format->BytesPerPixel;
+  const uint8_t* p =
+      static_cast<const uint8_t*>(FSurface->pixels) + y * FSurface->pitch + x * FSurface->format->BytesPerPixel;
   switch (FSurface->format->BytesPerPixel) {
     case 1: return p[0];
     case 2: return uint32_t(p[0]) | uint32_t(p[1]) << 8;
@@ -77,10 +76,20 @@ void TDirectDrawSurface::SetPixel(int32_t x, int32_t y, uint32_t pixel) {
   uint8_t* p = static_cast<uint8_t*>(FSurface->pixels) + y * FSurface->pitch + x * FSurface->format->BytesPerPixel;
   switch (FSurface->format->BytesPerPixel) {
     case 1: p[0] = uint8_t(pixel); break;
-    case 2: p[0] = uint8_t(pixel); p[1] = uint8_t(pixel >> 8); break;
-    case 3: p[0] = uint8_t(pixel >> 16); p[1] = uint8_t(pixel >> 8); p[2] = uint8_t(pixel); break;
+    case 2:
+      p[0] = uint8_t(pixel);
+      p[1] = uint8_t(pixel >> 8);
+      break;
+    case 3:
+      p[0] = uint8_t(pixel >> 16);
+      p[1] = uint8_t(pixel >> 8);
+      p[2] = uint8_t(pixel);
+      break;
     default:
-      p[0] = uint8_t(pixel); p[1] = uint8_t(pixel >> 8); p[2] = uint8_t(pixel >> 16); p[3] = uint8_t(pixel >> 24);
+      p[0] = uint8_t(pixel);
+      p[1] = uint8_t(pixel >> 8);
+      p[2] = uint8_t(pixel >> 16);
+      p[3] = uint8_t(pixel >> 24);
   }
 }
 
@@ -108,8 +117,14 @@ void TDirectDrawSurface::Draw(int32_t x, int32_t y, const TRect& source, const T
   s.Bottom = std::min(s.Bottom, src.Height());
   x += s.Left - source.Left;
   y += s.Top - source.Top;
-  if (x < 0) { s.Left -= x; x = 0; }
-  if (y < 0) { s.Top -= y; y = 0; }
+  if (x < 0) {
+    s.Left -= x;
+    x = 0;
+  }
+  if (y < 0) {
+    s.Top -= y;
+    y = 0;
+  }
   s.Right = std::min(s.Right, s.Left + (Width() - x));
   s.Bottom = std::min(s.Bottom, s.Top + (Height() - y));
   if (s.Width() <= 0 || s.Height() <= 0) return;

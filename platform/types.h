@@ -14,9 +14,7 @@ struct TRect {
   bool operator==(const TRect&) const = default;
 };
 
-inline TRect Bounds(int32_t x, int32_t y, int32_t width, int32_t height) {
-  return TRect{x, y, x + width, y + height};
-}
+inline TRect Bounds(int32_t x, int32_t y, int32_t width, int32_t height) { return TRect{x, y, x + width, y + height}; }
 
 // A colour as the game's settings write it: 0x00BBGGRR.
 using TColor = uint32_t;

@@ -2,10 +2,10 @@
 // play or of the game-over sequence.
 #include <string>
 
-#include "platform/canvas.h"
-#include "shell/form.h"
 #include "game/game_state.h"
 #include "game/random.h"
+#include "platform/canvas.h"
+#include "shell/form.h"
 
 namespace {
 
@@ -71,7 +71,8 @@ void TForm1::DrawHeadsUp(TDirectDrawSurfaceCanvas& canvas) {
 
 void TForm1::DrawBackdrop(int32_t Index) {
   TDirectDrawSurface* back = DXDraw1.Surface();
-  if (TPictureCollectionItem* left = ImageList(BackdropLeftPictures).Item(Index)) left->Draw(back, 0, ScreenHeight - 241, 0);
+  if (TPictureCollectionItem* left = ImageList(BackdropLeftPictures).Item(Index))
+    left->Draw(back, 0, ScreenHeight - 241, 0);
   if (TPictureCollectionItem* right = ImageList(BackdropRightPictures).Item(Index))
     right->Draw(back, ScreenWidth - 208, ScreenHeight - 179, 0);
 }

@@ -34,7 +34,6 @@ constexpr TRating Ratings[] = {
 
 bool InTextPhase() { return GameOverTicks > TextPhaseAfter || GameOverTicks == MusicStopped; }
 
-
 const char* RatingFor(uint16_t score) {
   for (const TRating& rating : Ratings) {
     if (score >= rating.From) return rating.Text;

@@ -1,10 +1,10 @@
 // The keyboard commands of the form's key-down event: quit, abandon, the hidden sequence,
 // typing a high-score name, rubbing out, committing, and the pause. Every test runs for
 // every key, in this order; one that matches does not stop the ones after it.
+#include "game/game_state.h"
 #include "platform/canvas.h"
 #include "platform/virtual_keys.h"
 #include "shell/form.h"
-#include "game/game_state.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 // that changes with the title sound's rhythm; the hidden picture once its keys are typed.
 #include <string>
 
+#include "game/game_state.h"
+#include "game/random.h"
 #include "platform/canvas.h"
 #include "platform/dxinput.h"
 #include "shell/form.h"
-#include "game/game_state.h"
-#include "game/random.h"
 
 namespace {
 

@@ -32,8 +32,8 @@ void CheckPaintOrder(std::vector<std::string>& broken, const TSprite& sprite) {
       std::adjacent_find(order.begin(), order.end(), [](const TSprite* a, const TSprite* b) { return a->Z > b->Z; });
   if (unsorted != order.end()) {
     broken.push_back("the paint order is not sorted by depth: " + CreatureClassName(*unsorted) + " at depth " +
-                     std::to_string((*unsorted)->Z) + " before " + CreatureClassName(*(unsorted + 1)) +
-                     " at depth " + std::to_string((*(unsorted + 1))->Z));
+                     std::to_string((*unsorted)->Z) + " before " + CreatureClassName(*(unsorted + 1)) + " at depth " +
+                     std::to_string((*(unsorted + 1))->Z));
   }
   for (const TSprite* s : order) {
     if (s->Parent != &sprite) broken.push_back("the paint order holds a sprite of another parent");
@@ -54,7 +54,8 @@ void CheckPicture(std::vector<std::string>& broken, TForm1& form, const TSprite*
   for (int32_t item = 0; item < pictures.Count(); ++item) {
     if (pictures.Item(item) == image) return;
   }
-  broken.push_back(which + (image ? " shows a picture that is not in DXImageList" : " shows no picture of DXImageList") +
+  broken.push_back(which +
+                   (image ? " shows a picture that is not in DXImageList" : " shows no picture of DXImageList") +
                    std::to_string(list));
 }
 

@@ -36,5 +36,5 @@ class TRandomSteering {
   std::vector<THeldKey> FHeld;
   bool FStickUsed = false;
   int32_t FButtonFramesLeft = 0;  // joystick button 1 is let go when this reaches 0
-  int32_t FPlanning = 3;  // in four course changes, how many follow a plan
+  int32_t FPlanning = 3;          // in four course changes, how many follow a plan
 };

@@ -18,10 +18,10 @@
 #include "creatures/prey_fish.h"
 #include "creatures/seahorse.h"
 #include "creatures/shark.h"
-#include "shell/form.h"
 #include "game/game_state.h"
-#include "testkit/headless_game.h"
 #include "game/random.h"
+#include "shell/form.h"
+#include "testkit/headless_game.h"
 #include "tests/shell_test_support.h"
 
 // Every creature of the game, in the order of their per-frame hooks.

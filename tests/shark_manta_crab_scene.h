@@ -16,11 +16,11 @@
 #include "creatures/my_fish.h"
 #include "creatures/shark.h"
 #include "engine/sprite.h"
+#include "game/game_state.h"
+#include "game/random.h"
 #include "platform/headless_host.h"
 #include "shell/form.h"
-#include "game/game_state.h"
 #include "testkit/headless_game.h"
-#include "game/random.h"
 #include "tests/shell_test_support.h"
 
 // The raw 32-bit draw that Random(n) turns into k.

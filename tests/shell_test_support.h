@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/sprite.h"
+#include "game/game_state.h"
 #include "highscores/high_score_table.h"
 #include "platform/canvas.h"
 #include "platform/dxinput.h"
@@ -27,7 +28,6 @@
 #include "platform/surface.h"
 #include "platform/types.h"
 #include "shell/form.h"
-#include "game/game_state.h"
 #include "testkit/headless_game.h"
 
 // Makes a new empty folder, makes it the current folder, and on the way out goes back

@@ -24,8 +24,8 @@
 #include "creatures/prey_fish.h"
 #include "creatures/seahorse.h"
 #include "creatures/shark.h"
-#include "platform/virtual_keys.h"
 #include "game/game_state.h"
+#include "platform/virtual_keys.h"
 #include "testkit/headless_game.h"
 #include "tests/shell_test_support.h"
 
@@ -38,9 +38,8 @@ constexpr int64_t PlayFrames = 100000;
 // set of directions, boosting and stopping now and then. Its dice are its own,
 // so the game's draws stay the game's.
 class TRestlessPlayer {
-public:
-  TRestlessPlayer(THeadlessGame &game, uint64_t seed)
-      : FGame(game), FDice(seed) {}
+ public:
+  TRestlessPlayer(THeadlessGame &game, uint64_t seed) : FGame(game), FDice(seed) {}
 
   // Sets the keys for the next frame; a button pressed for the last frame is
   // let go.
@@ -49,10 +48,8 @@ public:
       FGame.KeyUp(FButtonHeld);
       FButtonHeld = 0;
     }
-    if (button1)
-      Press('Z');
-    if (--FFramesLeft <= 0)
-      Decide();
+    if (button1) Press('Z');
+    if (--FFramesLeft <= 0) Decide();
     if (FMode == Hunting && SharkWorthHunting()) {
       HuntTheTail();
     } else if (FMode == Feeding && FindPrey()) {
@@ -72,20 +69,16 @@ public:
       FGame.KeyUp(FButtonHeld);
       FButtonHeld = 0;
     }
-    for (uint16_t key : {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN})
-      Hold(key, false);
+    for (uint16_t key : {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN}) Hold(key, false);
   }
 
   void TypeName() {
-    for (char c : {'S', 'O', 'A', 'K'})
-      FGame.Tap(VK_KEY(c));
+    for (char c : {'S', 'O', 'A', 'K'}) FGame.Tap(VK_KEY(c));
     FGame.Tap(VK_RETURN);
   }
 
-private:
-  int32_t Roll(int32_t n) {
-    return int32_t(std::uniform_int_distribution<int32_t>(0, n - 1)(FDice));
-  }
+ private:
+  int32_t Roll(int32_t n) { return int32_t(std::uniform_int_distribution<int32_t>(0, n - 1)(FDice)); }
 
   void Decide() {
     // Grow first, then go for the shark, which a grown fish beats in fewer
@@ -100,16 +93,14 @@ private:
     FWantUp = Roll(3) == 0;
     FWantDown = Roll(3) == 0;
     const int32_t button = Roll(20);
-    if (button == 0)
-      Press('Z'); // boost
-    if (button == 1)
-      Press('X'); // stop
+    if (button == 0) Press('Z');  // boost
+    if (button == 1) Press('X');  // stop
   }
 
   // Only a shark the fish can reach: on the screen, or nearly, and not beaten.
   static bool SharkWorthHunting() {
-    return SharkDefeated == 0 && SharkX > -180 && SharkX < ScreenWidth - 50 &&
-           SharkY > -40 && SharkY < ScreenHeight - 40;
+    return SharkDefeated == 0 && SharkX > -180 && SharkX < ScreenWidth - 50 && SharkY > -40 &&
+           SharkY < ScreenHeight - 40;
   }
 
   // Goes for the tail the way a player would: from behind, keeping clear of the
@@ -121,10 +112,8 @@ private:
     const bool flinching = SharkFacing >= 16;
     const bool swimsLeft = flinching ? SharkFacing == 24 : SharkFacing == 0;
     const double tailX = swimsLeft ? SharkX + 175 : SharkX + 8;
-    const bool behind =
-        swimsLeft ? PlayerX > SharkX + 160 : PlayerX < SharkX + 40;
-    const bool clearOfTheBody =
-        PlayerY + fishHeight < SharkY - 10 || PlayerY > SharkY + 83;
+    const bool behind = swimsLeft ? PlayerX > SharkX + 160 : PlayerX < SharkX + 40;
+    const bool clearOfTheBody = PlayerY + fishHeight < SharkY - 10 || PlayerY > SharkY + 83;
 
     double targetX = tailX, targetY = SharkY + 36 - fishHeight / 2;
     bool hurry = std::abs(PlayerX - tailX) > 40;
@@ -141,26 +130,19 @@ private:
   // each danger within reach pushes the harder the nearer it is. The shark's
   // jaws count unless the fish is going for its tail.
   void SteerTo(double targetX, double targetY, bool hurry, bool fearTheJaws) {
-    const double fishX = PlayerX + MyFish->Width / 2.0,
-                 fishY = PlayerY + MyFish->Height / 2.0;
+    const double fishX = PlayerX + MyFish->Width / 2.0, fishY = PlayerY + MyFish->Height / 2.0;
     FPushX = std::clamp((targetX - PlayerX) / 8, -1.0, 1.0);
     FPushY = std::clamp((targetY - PlayerY) / 8, -1.0, 1.0);
     FDanger = 0;
-    if (PlayerSize < 2)
-      Avoid(Fishes, MaxFish, fishX, fishY);
-    if (PlayerSize < 3)
-      Avoid(Horses, MaxHorse, fishX, fishY);
-    if (PlayerSize < 3)
-      Avoid(AngelFishes, MaxAngelFish, fishX, fishY);
-    if (PlayerSize < 4)
-      Avoid(Fishes2, MaxFish2, fishX, fishY);
+    if (PlayerSize < 2) Avoid(Fishes, MaxFish, fishX, fishY);
+    if (PlayerSize < 3) Avoid(Horses, MaxHorse, fishX, fishY);
+    if (PlayerSize < 3) Avoid(AngelFishes, MaxAngelFish, fishX, fishY);
+    if (PlayerSize < 4) Avoid(Fishes2, MaxFish2, fishX, fishY);
     Avoid(Mantas, MaxManta, fishX, fishY);
-    if (CrabState < 3 && (CrabJump < 6 || PlayerSize < 4))
-      Avoid(Crabs, MaxCrab, fishX, fishY);
+    if (CrabState < 3 && (CrabJump < 6 || PlayerSize < 4)) Avoid(Crabs, MaxCrab, fishX, fishY);
     if (fearTheJaws && SharkDefeated == 0) {
       AvoidPoint(SharkX + 114, SharkY + 36, fishX, fishY, 230);
-      AvoidPoint(SharkX + (SharkFacing == 0 || SharkFacing == 16 ? 40 : 190),
-                 SharkY + 36, fishX, fishY, 150);
+      AvoidPoint(SharkX + (SharkFacing == 0 || SharkFacing == 16 ? 40 : 190), SharkY + 36, fishX, fishY, 150);
     }
     Hold(VK_LEFT, FPushX < -0.3);
     Hold(VK_RIGHT, FPushX > 0.3);
@@ -175,22 +157,17 @@ private:
   }
 
   template <class TDanger>
-  void Avoid(const TPopulation<TDanger> &population, int32_t maxIndex,
-             double fishX, double fishY) {
+  void Avoid(const TPopulation<TDanger> &population, int32_t maxIndex, double fishX, double fishY) {
     for (int32_t i = 0; i <= maxIndex; ++i) {
       const TDanger &danger = *population[size_t(i)];
-      if (danger.Collidable)
-        AvoidPoint(danger.X + danger.Width / 2.0,
-                   danger.Y + danger.Height / 2.0, fishX, fishY);
+      if (danger.Collidable) AvoidPoint(danger.X + danger.Width / 2.0, danger.Y + danger.Height / 2.0, fishX, fishY);
     }
   }
 
-  void AvoidPoint(double x, double y, double fishX, double fishY,
-                  double reach = 130) {
+  void AvoidPoint(double x, double y, double fishX, double fishY, double reach = 130) {
     const double dx = fishX - x, dy = fishY - y;
     const double distance = std::max(1.0, std::abs(dx) + std::abs(dy));
-    if (distance > reach)
-      return;
+    if (distance > reach) return;
     const double strength = 3 * (reach - distance) / reach;
     FDanger = std::max(FDanger, strength);
     FPushX += strength * dx / distance;
@@ -210,20 +187,15 @@ private:
   }
 
   template <class TPrey>
-  void Consider(const TPopulation<TPrey> &population, int32_t maxIndex,
-                int32_t fromStage) {
-    if (PlayerSize < fromStage)
-      return;
+  void Consider(const TPopulation<TPrey> &population, int32_t maxIndex, int32_t fromStage) {
+    if (PlayerSize < fromStage) return;
     for (int32_t i = 0; i <= maxIndex; ++i) {
       const TPrey &prey = *population[size_t(i)];
-      if (prey.State >= 3 || !prey.Collidable || prey.X < 0 ||
-          prey.X + prey.Width > ScreenWidth || prey.Y < 0 ||
+      if (prey.State >= 3 || !prey.Collidable || prey.X < 0 || prey.X + prey.Width > ScreenWidth || prey.Y < 0 ||
           prey.Y + prey.Height > ScreenHeight)
         continue;
-      const double x = prey.X + (prey.Width - MyFish->Width) / 2.0,
-                   y = prey.Y + (prey.Height - MyFish->Height) / 2.0;
-      if (std::abs(x - SharkX - 114) + std::abs(y - SharkY - 36) < 250)
-        continue; // too near the shark
+      const double x = prey.X + (prey.Width - MyFish->Width) / 2.0, y = prey.Y + (prey.Height - MyFish->Height) / 2.0;
+      if (std::abs(x - SharkX - 114) + std::abs(y - SharkY - 36) < 250) continue;  // too near the shark
       const double distance = std::abs(x - PlayerX) + std::abs(y - PlayerY);
       if (FPreyDistance < 0 || distance < FPreyDistance) {
         FPreyDistance = distance;
@@ -235,8 +207,7 @@ private:
 
   void Hold(uint16_t key, bool held) {
     bool &state = FHeld[key];
-    if (held == state)
-      return;
+    if (held == state) return;
     state = held;
     if (held)
       FGame.KeyDown(key);
@@ -246,8 +217,7 @@ private:
 
   // Down for one frame: the fish takes the press once.
   void Press(char key) {
-    if (FButtonHeld)
-      return;
+    if (FButtonHeld) return;
     FButtonHeld = VK_KEY(key);
     FGame.KeyDown(FButtonHeld);
   }
@@ -258,8 +228,7 @@ private:
   enum TMode { Wandering, Hunting, Feeding } FMode = Wandering;
   double FPreyX = 0, FPreyY = 0, FPreyDistance = -1;
   double FPushX = 0, FPushY = 0, FDanger = 0;
-  bool FWantLeft = false, FWantRight = false, FWantUp = false,
-       FWantDown = false;
+  bool FWantLeft = false, FWantRight = false, FWantUp = false, FWantDown = false;
   uint16_t FButtonHeld = 0;
   int32_t FBoostWait = 0;
   std::array<bool, 256> FHeld{};
@@ -278,7 +247,7 @@ struct TSightings {
   int32_t HighestStage = 0;
 };
 
-} // namespace
+}  // namespace
 
 TEST(SoakGame, HundredThousandPlayFramesOfRestlessSteering) {
   TScratchFolder folder;
@@ -302,8 +271,7 @@ TEST(SoakGame, HundredThousandPlayFramesOfRestlessSteering) {
     }
     bool playAgain = false;
     if (Lives < 0) {
-      if (NameEntryState == 1)
-        player.TypeName();
+      if (NameEntryState == 1) player.TypeName();
       playAgain = GameOverTicks > 100 || GameOverTicks == 1;
     }
     player.Steer(playAgain);
@@ -321,28 +289,20 @@ TEST(SoakGame, HundredThousandPlayFramesOfRestlessSteering) {
     ASSERT_LE(Crabs[0]->JumpHeight, 450);
 
     // What happened in it.
-    if ((Shark->State == 1 || Shark->State == 2000) &&
-        lastSharkState != Shark->State)
-      ++seen.SharkBitten;
-    if (Shark->State == 2000 && lastSharkState != 2000)
-      ++seen.SharkBeaten;
+    if ((Shark->State == 1 || Shark->State == 2000) && lastSharkState != Shark->State) ++seen.SharkBitten;
+    if (Shark->State == 2000 && lastSharkState != 2000) ++seen.SharkBeaten;
     lastSharkState = Shark->State;
     for (size_t i = 0; i < lastMantaState.size(); ++i) {
-      if (Mantas[i]->State == 1 && lastMantaState[i] != 1)
-        ++seen.MantasEaten;
+      if (Mantas[i]->State == 1 && lastMantaState[i] != 1) ++seen.MantasEaten;
       lastMantaState[i] = Mantas[i]->State;
     }
-    if (Crabs[0]->JumpPhase == 1 && lastJumpPhase == 0)
-      ++seen.CrabJumps;
+    if (Crabs[0]->JumpPhase == 1 && lastJumpPhase == 0) ++seen.CrabJumps;
     lastJumpPhase = Crabs[0]->JumpPhase;
-    if (Crabs[0]->State == 2 && lastCrabState != 2)
-      ++seen.CrabsEaten;
+    if (Crabs[0]->State == 2 && lastCrabState != 2) ++seen.CrabsEaten;
     lastCrabState = Crabs[0]->State;
-    if (MyFish->State == 4 && lastFishState < 4)
-      ++seen.FishLost;
+    if (MyFish->State == 4 && lastFishState < 4) ++seen.FishLost;
     lastFishState = MyFish->State;
-    if (Lives < 0 && lastLives >= 0)
-      ++seen.GameOvers;
+    if (Lives < 0 && lastLives >= 0) ++seen.GameOvers;
     lastLives = Lives;
     seen.HighestLevel = std::max(seen.HighestLevel, Level);
     seen.HighestStage = std::max(seen.HighestStage, PlayerSize);
@@ -357,11 +317,11 @@ TEST(SoakGame, HundredThousandPlayFramesOfRestlessSteering) {
   RecordProperty("GameOvers", seen.GameOvers);
   RecordProperty("HighestLevel", seen.HighestLevel);
   RecordProperty("HighestStage", seen.HighestStage);
-  std::printf("bitten %d beaten %d mantas %d jumps %d crabs %d lost %d "
-              "gameovers %d level %d stage %d\n",
-              seen.SharkBitten, seen.SharkBeaten, seen.MantasEaten,
-              seen.CrabJumps, seen.CrabsEaten, seen.FishLost, seen.GameOvers,
-              seen.HighestLevel, seen.HighestStage);
+  std::printf(
+      "bitten %d beaten %d mantas %d jumps %d crabs %d lost %d "
+      "gameovers %d level %d stage %d\n",
+      seen.SharkBitten, seen.SharkBeaten, seen.MantasEaten, seen.CrabJumps, seen.CrabsEaten, seen.FishLost,
+      seen.GameOvers, seen.HighestLevel, seen.HighestStage);
 
   EXPECT_GT(seen.GameOvers, 0);
   EXPECT_GT(seen.SharkBitten, 0);

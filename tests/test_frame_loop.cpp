@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "platform/virtual_keys.h"
 #include "game/random.h"
+#include "platform/virtual_keys.h"
 #include "tests/shell_test_support.h"
 
 namespace {
@@ -146,7 +146,7 @@ TEST_F(FrameLoop, AfterARestartTheAmbientWaveWaitsItsTurn) {
   Game->Frames(600);
   const std::vector<int32_t> plays = PlaysOf(0);
   ASSERT_EQ(plays.size(), before + 1);
-  EXPECT_NE(plays.back(), first);        // the ticks started at 1, not 0
+  EXPECT_NE(plays.back(), first);  // the ticks started at 1, not 0
   EXPECT_EQ(plays.back(), first + 599);
 }
 

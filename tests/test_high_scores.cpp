@@ -9,9 +9,9 @@
 #include <memory>
 #include <optional>
 
+#include "game/game_state.h"
 #include "highscores/high_score_table.h"
 #include "shell/form.h"
-#include "game/game_state.h"
 #include "testkit/headless_game.h"
 #include "tests/shell_test_support.h"
 

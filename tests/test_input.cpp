@@ -32,10 +32,11 @@ TEST_F(InputTest, EveryBoundKeyHoldsItsState) {
     TDXInputState State;
   };
   const Case cases[] = {
-      {'K', isUp},         {VK_UP, isUp},         {VK_NUMPAD8, isUp},     {'J', isDown},      {VK_DOWN, isDown},
-      {VK_NUMPAD2, isDown}, {'H', isLeft},         {VK_LEFT, isLeft},      {VK_NUMPAD4, isLeft}, {'L', isRight},
-      {VK_RIGHT, isRight}, {VK_NUMPAD6, isRight}, {'Z', isButton1},       {VK_SPACE, isButton1}, {'X', isButton2},
-      {VK_RETURN, isButton2}, {VK_F2, isButton9},
+      {'K', isUp},          {VK_UP, isUp},         {VK_NUMPAD8, isUp},  {'J', isDown},
+      {VK_DOWN, isDown},    {VK_NUMPAD2, isDown},  {'H', isLeft},       {VK_LEFT, isLeft},
+      {VK_NUMPAD4, isLeft}, {'L', isRight},        {VK_RIGHT, isRight}, {VK_NUMPAD6, isRight},
+      {'Z', isButton1},     {VK_SPACE, isButton1}, {'X', isButton2},    {VK_RETURN, isButton2},
+      {VK_F2, isButton9},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Key);
@@ -95,8 +96,8 @@ TEST_F(InputTest, JoystickCountsOnlyBeyondHalfItsTravel) {
   const Case cases[] = {
       {-333, 0, false, false, false, false},  // a third of the way: the dead zone
       {-750, 0, true, false, false, false},   // three quarters
-      {750, 0, false, true, false, false},    {0, -750, false, false, true, false},
-      {0, 750, false, false, false, true},    {500, 500, false, false, false, false},
+      {750, 0, false, true, false, false},     {0, -750, false, false, true, false},
+      {0, 750, false, false, false, true},     {500, 500, false, false, false, false},
       {-1000, 1000, true, false, false, true},
   };
   for (const Case& c : cases) {

@@ -6,14 +6,16 @@
 #include <cstring>
 #include <string>
 
-#include "platform/embedded.h"
 #include "assets/sound_catalogue.h"
+#include "platform/embedded.h"
 #include "platform/virtual_keys.h"
 #include "tests/shell_test_support.h"
 
 namespace {
 
-uint32_t U32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t U32(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 
 struct TParsedWave {
@@ -48,8 +50,8 @@ struct TExpectedWave {
   int Bits;
   int Samples;
 };
-constexpr TExpectedWave Expected[11] = {{8, 83996}, {8, 40480}, {16, 24436}, {8, 7084},  {8, 33396}, {8, 40986},
-                                        {8, 523252}, {8, 57728}, {8, 30063}, {8, 3721}, {8, 14408}};
+constexpr TExpectedWave Expected[11] = {{8, 83996},  {8, 40480}, {16, 24436}, {8, 7084}, {8, 33396}, {8, 40986},
+                                        {8, 523252}, {8, 57728}, {8, 30063},  {8, 3721}, {8, 14408}};
 
 TEST(Recordings, EveryWaveHasItsFormatAndLength) {
   for (int i = 0; i < 11; ++i) {

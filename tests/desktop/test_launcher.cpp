@@ -47,7 +47,7 @@ void WriteFile(const fs::path& path, const std::string& text) {
 
 struct TLaunch {
   int Status = -1;
-  fs::path StartedIn;  // where the game started, symbolic links resolved
+  fs::path StartedIn;                  // where the game started, symbolic links resolved
   std::vector<std::string> Arguments;  // what the game was given, one by one
   bool GameRan = false;
 };

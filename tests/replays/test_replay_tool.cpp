@@ -14,15 +14,15 @@
 
 #include "creatures/bubble.h"
 #include "creatures/shark.h"
+#include "game/game_state.h"
 #include "platform/virtual_keys.h"
 #include "shell/form.h"
-#include "game/game_state.h"
-#include "tests/shell_test_support.h"
 #include "testkit/game_invariants.h"
 #include "testkit/headless_game.h"
+#include "testkit/replay_state.h"
+#include "tests/shell_test_support.h"
 #include "tools/replay/replay_run.h"
 #include "tools/replay/replay_script.h"
-#include "testkit/replay_state.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "highscores/high_score_table.h"
 #include "game/game_state.h"
-#include "tests/shell_test_support.h"
+#include "highscores/high_score_table.h"
 #include "testkit/game_invariants.h"
-#include "testkit/random_steering.h"
 #include "testkit/headless_game.h"
+#include "testkit/random_steering.h"
+#include "tests/shell_test_support.h"
 
 namespace {
 
@@ -78,7 +78,8 @@ TEST_P(Soak, EveryInvariantHoldsAfterEveryFrame) {
 
   ASSERT_EQ(BrokenInvariants(game.Form()), std::vector<std::string>{}) << "at start-up";
   while (playFrames < wanted) {
-    const int32_t titleBefore = TitleShowing, livesBefore = Lives, nameEntryBefore = NameEntryState, pausedBefore = Paused;
+    const int32_t titleBefore = TitleShowing, livesBefore = Lives, nameEntryBefore = NameEntryState,
+                  pausedBefore = Paused;
     const int32_t lagCount = steering.BeforeFrame(game);
     const bool inPlay = TitleShowing == 0;
     const bool ran = game.Frame(lagCount);

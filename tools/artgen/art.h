@@ -13,16 +13,13 @@ namespace artgen {
 void DrawPlayerFish(cairo_t* cr, double width, double height, int stage, double phase);
 
 enum class SmallPreyColours { OrangeWhite, MagentaWhite, BlueWhite };
-void DrawSmallPrey(cairo_t* cr, double width, double height, SmallPreyColours colours,
-                   double phase);
+void DrawSmallPrey(cairo_t* cr, double width, double height, SmallPreyColours colours, double phase);
 
 enum class SmallestPreyColours { Orange, Purple, Green };
-void DrawSmallestPrey(cairo_t* cr, double width, double height, SmallestPreyColours colours,
-                      double phase);
+void DrawSmallestPrey(cairo_t* cr, double width, double height, SmallestPreyColours colours, double phase);
 
 enum class BigPreyColours { Purple, Golden };
-void DrawBigPrey(cairo_t* cr, double width, double height, BigPreyColours colours,
-                 double phase);
+void DrawBigPrey(cairo_t* cr, double width, double height, BigPreyColours colours, double phase);
 
 // Angelfish poses: swim phase, plus a flare of the long fins for picture D.
 void DrawAngelFish(cairo_t* cr, double width, double height, double phase, double flare);

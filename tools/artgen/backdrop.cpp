@@ -24,41 +24,37 @@ struct Limb {
 };
 
 struct BranchStyle {
-  double Spread;      // angle between the two children, radians
-  double Shrink;      // length of a child relative to its parent
-  double Thin;        // width of a child relative to its parent
-  double Bend;        // how far the sway turns a limb, radians per level
-  double Jitter;      // random variation of angles
+  double Spread;  // angle between the two children, radians
+  double Shrink;  // length of a child relative to its parent
+  double Thin;    // width of a child relative to its parent
+  double Bend;    // how far the sway turns a limb, radians per level
+  double Jitter;  // random variation of angles
 };
 
-void Grow(std::vector<Limb>& limbs, Pt from, double angle, double length, double width,
-          int depth, const BranchStyle& style, double sway, Rng& rng) {
+void Grow(std::vector<Limb>& limbs, Pt from, double angle, double length, double width, int depth,
+          const BranchStyle& style, double sway, Rng& rng) {
   angle += sway * style.Bend;
   const Pt dir{std::cos(angle), std::sin(angle)};
   const Pt normal{-dir.Y, dir.X};
   const double curve = rng.Range(-0.12, 0.12) * length;
   const Pt to = from + dir * length;
-  limbs.push_back({Sample({from, from + dir * (length * 0.35) + normal * curve,
-                           to - dir * (length * 0.3) + normal * curve, to},
-                          8),
-                   width, width * style.Thin, depth});
+  limbs.push_back(
+      {Sample({from, from + dir * (length * 0.35) + normal * curve, to - dir * (length * 0.3) + normal * curve, to}, 8),
+       width, width * style.Thin, depth});
   if (depth <= 0) return;
   const int children = rng.Uniform() < 0.25 && depth > 1 ? 3 : 2;
   for (int i = 0; i < children; ++i) {
     const double f = children == 2 ? (i == 0 ? -0.5 : 0.5) : (i - 1) * 0.7;
     const double a = angle + f * style.Spread + rng.Range(-style.Jitter, style.Jitter);
-    Grow(limbs, to, a, length * style.Shrink * rng.Range(0.85, 1.1), width * style.Thin,
-         depth - 1, style, sway, rng);
+    Grow(limbs, to, a, length * style.Shrink * rng.Range(0.85, 1.1), width * style.Thin, depth - 1, style, sway, rng);
   }
 }
 
-void PaintLimbs(cairo_t* cr, const std::vector<Limb>& limbs, Rgb base, Rgb tip, Rgb outline,
-                double outlineWidth, int maxDepth) {
+void PaintLimbs(cairo_t* cr, const std::vector<Limb>& limbs, Rgb base, Rgb tip, Rgb outline, double outlineWidth,
+                int maxDepth) {
   auto ribbon = [&](const Limb& limb, double extra) {
     cairo_new_path(cr);
-    RibbonPath(cr, limb.Spine, [&](double t) {
-      return limb.BaseWidth + (limb.TipWidth - limb.BaseWidth) * t + extra;
-    });
+    RibbonPath(cr, limb.Spine, [&](double t) { return limb.BaseWidth + (limb.TipWidth - limb.BaseWidth) * t + extra; });
   };
   for (const Limb& limb : limbs) {
     ribbon(limb, outlineWidth);
@@ -79,8 +75,8 @@ void PaintLimbs(cairo_t* cr, const std::vector<Limb>& limbs, Rgb base, Rgb tip, 
 }
 
 // A rounded rock: a closed smooth outline through the knots, shaded from a lit top.
-void PaintRock(cairo_t* cr, const std::vector<Pt>& knots, Rgb light, Rgb dark, Rgb outline,
-               double top, double bottom, uint32_t seed) {
+void PaintRock(cairo_t* cr, const std::vector<Pt>& knots, Rgb light, Rgb dark, Rgb outline, double top, double bottom,
+               uint32_t seed) {
   std::vector<Pt> ring = knots;
   ring.push_back(knots.front());
   const std::vector<Pt> points = Spline(ring, 8);
@@ -135,15 +131,12 @@ void PaintTube(cairo_t* cr, Pt base, Pt top, double radius, Rgb colour, Rgb outl
 }
 
 // A brain coral: a dome with meandering grooves.
-void PaintBrainCoral(cairo_t* cr, Pt centre, double rx, double ry, Rgb colour, Rgb outline,
-                     uint32_t seed) {
+void PaintBrainCoral(cairo_t* cr, Pt centre, double rx, double ry, Rgb colour, Rgb outline, uint32_t seed) {
   cairo_new_path(cr);
   cairo_move_to(cr, centre.X - rx, centre.Y);
-  cairo_curve_to(cr, centre.X - rx, centre.Y - ry * 1.3, centre.X + rx, centre.Y - ry * 1.3,
-                 centre.X + rx, centre.Y);
+  cairo_curve_to(cr, centre.X - rx, centre.Y - ry * 1.3, centre.X + rx, centre.Y - ry * 1.3, centre.X + rx, centre.Y);
   cairo_close_path(cr);
-  FillRadial(cr, {centre.X - rx * 0.3, centre.Y - ry * 0.8}, rx * 1.3, Lighter(colour, 0.4),
-             Darker(colour, 0.25));
+  FillRadial(cr, {centre.X - rx * 0.3, centre.Y - ry * 0.8}, rx * 1.3, Lighter(colour, 0.4), Darker(colour, 0.25));
   cairo_save(cr);
   cairo_clip_preserve(cr);
   Rng rng(seed);
@@ -151,8 +144,7 @@ void PaintBrainCoral(cairo_t* cr, Pt centre, double rx, double ry, Rgb colour, R
   for (int i = 0; i < 7; ++i) {
     const double y = centre.Y - ry * (0.1 + 0.13 * i);
     cairo_move_to(cr, centre.X - rx, y);
-    for (double x = centre.X - rx; x < centre.X + rx; x += 4)
-      cairo_line_to(cr, x + 4, y + rng.Range(-1.6, 1.6));
+    for (double x = centre.X - rx; x < centre.X + rx; x += 4) cairo_line_to(cr, x + 4, y + rng.Range(-1.6, 1.6));
   }
   SetColour(cr, Darker(colour, 0.45), 0.7);
   cairo_set_line_width(cr, 1.0);
@@ -160,14 +152,13 @@ void PaintBrainCoral(cairo_t* cr, Pt centre, double rx, double ry, Rgb colour, R
   cairo_restore(cr);
   cairo_new_path(cr);
   cairo_move_to(cr, centre.X - rx, centre.Y);
-  cairo_curve_to(cr, centre.X - rx, centre.Y - ry * 1.3, centre.X + rx, centre.Y - ry * 1.3,
-                 centre.X + rx, centre.Y);
+  cairo_curve_to(cr, centre.X - rx, centre.Y - ry * 1.3, centre.X + rx, centre.Y - ry * 1.3, centre.X + rx, centre.Y);
   Stroke(cr, outline, 1.4);
 }
 
 // Blades of sea grass from a root, leaning with the sway.
-void PaintSeaGrass(cairo_t* cr, Pt root, int blades, double height, double sway, Rgb colour,
-                   Rgb outline, uint32_t seed) {
+void PaintSeaGrass(cairo_t* cr, Pt root, int blades, double height, double sway, Rgb colour, Rgb outline,
+                   uint32_t seed) {
   Rng rng(seed);
   for (int i = 0; i < blades; ++i) {
     const double lean = rng.Range(-0.35, 0.35);
@@ -175,9 +166,8 @@ void PaintSeaGrass(cairo_t* cr, Pt root, int blades, double height, double sway,
     const double bend = (sway * 2 - 1) * h * 0.06;
     const Pt base = root + Pt{(i - blades / 2.0) * 3.0, 0};
     const Pt tip = base + Pt{lean * h + bend * 1.6, -h};
-    const std::vector<Pt> spine = Spline(
-        {base, base + Pt{lean * h * 0.2, -h * 0.35}, base + Pt{lean * h * 0.6 + bend * 0.7, -h * 0.7}, tip},
-        6);
+    const std::vector<Pt> spine =
+        Spline({base, base + Pt{lean * h * 0.2, -h * 0.35}, base + Pt{lean * h * 0.6 + bend * 0.7, -h * 0.7}, tip}, 6);
     cairo_new_path(cr);
     RibbonPath(cr, spine, [](double t) { return 2.6 * (1 - t) + 0.8; });
     const Rgb c = Mix(colour, Lighter(colour, 0.3), rng.Uniform());
@@ -205,8 +195,7 @@ void PaintAnemone(cairo_t* cr, Pt base, double size, double sway, Rgb body, Rgb 
 }
 
 // Little cup corals: a cluster of round polyps with dark mouths, dotted on a rock.
-void PaintCupCorals(cairo_t* cr, Pt centre, int count, double spread, Rgb colour, Rgb outline,
-                    uint32_t seed) {
+void PaintCupCorals(cairo_t* cr, Pt centre, int count, double spread, Rgb colour, Rgb outline, uint32_t seed) {
   Rng rng(seed);
   for (int i = 0; i < count; ++i) {
     const Pt at = centre + Pt{rng.Range(-spread, spread), rng.Range(-spread * 0.5, spread * 0.5)};
@@ -227,7 +216,10 @@ void PaintStarfish(cairo_t* cr, Pt c, double r, double turn, Rgb colour, Rgb out
     const double a = turn + i * Pi / 5 - Pi / 2;
     const double rr = i % 2 == 0 ? r : r * 0.45;
     const Pt p = c + Pt{std::cos(a), std::sin(a) * 0.6} * rr;
-    if (i == 0) MoveTo(cr, p); else LineTo(cr, p);
+    if (i == 0)
+      MoveTo(cr, p);
+    else
+      LineTo(cr, p);
   }
   cairo_close_path(cr);
   FillRadial(cr, c, r, Lighter(colour, 0.3), colour);
@@ -359,12 +351,10 @@ void DrawBackdropLeft(cairo_t* cr, double w, double h, double sway) {
   }
 
   // The reef rocks, back to front.
-  PaintRock(cr, {{-6, 70}, {30, 58}, {78, 72}, {118, 96}, {150, 126}, {168, 170}, {150, 230},
-                 {60, 250}, {-6, 250}},
+  PaintRock(cr, {{-6, 70}, {30, 58}, {78, 72}, {118, 96}, {150, 126}, {168, 170}, {150, 230}, {60, 250}, {-6, 250}},
             rockLight, rockDark, rockLine, 55, 240, 5);
   PaintRock(cr, {{140, 150}, {180, 128}, {225, 140}, {250, 175}, {255, 230}, {170, 248}, {132, 220}},
-            Mix(rockLight, Hex(0xC0A0A0), 0.3), Mix(rockDark, Hex(0x705050), 0.3), rockLine, 128,
-            240, 6);
+            Mix(rockLight, Hex(0xC0A0A0), 0.3), Mix(rockDark, Hex(0x705050), 0.3), rockLine, 128, 240, 6);
 
   // Tube sponges in the cleft between the rocks, a vase sponge on the second rock.
   PaintTube(cr, {150, 150}, {143, 96}, 6.5, Hex(0xFFC42E), Hex(0x6A4A08));
@@ -405,9 +395,8 @@ void DrawBackdropRight(cairo_t* cr, double w, double h, double sway) {
   PaintSeaFan(cr, {150, 134}, w, sway);
 
   // Reef rock filling the corner.
-  PaintRock(cr, {{40, 168}, {80, 140}, {120, 120}, {165, 112}, {w + 8, 100}, {w + 8, 190},
-                 {30, 190}},
-            rockLight, rockDark, rockLine, 100, 180, 8);
+  PaintRock(cr, {{40, 168}, {80, 140}, {120, 120}, {165, 112}, {w + 8, 100}, {w + 8, 190}, {30, 190}}, rockLight,
+            rockDark, rockLine, 100, 180, 8);
   PaintCupCorals(cr, {150, 140}, 5, 10, Hex(0xFFD040), Hex(0x6A4A08), 34);
   PaintTube(cr, {70, 150}, {62, 118}, 5.5, Hex(0xFF8A3A), Hex(0x6A2A08));
   PaintTube(cr, {82, 145}, {88, 124}, 4.5, Hex(0xFFA040), Hex(0x6A2A08));

@@ -43,16 +43,12 @@ void Fail(const std::string& what) {
   std::printf("FAIL %s\n", what.c_str());
 }
 
-std::string Name(int list, int index) {
-  return "DXImageList" + std::to_string(list) + "-" + std::to_string(index);
-}
+std::string Name(int list, int index) { return "DXImageList" + std::to_string(list) + "-" + std::to_string(index); }
 
 uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
   return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
 }
-uint16_t Le16(const std::vector<uint8_t>& b, size_t at) {
-  return static_cast<uint16_t>(b[at] | (b[at + 1] << 8));
-}
+uint16_t Le16(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint16_t>(b[at] | (b[at + 1] << 8)); }
 
 std::vector<uint8_t> ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -91,8 +87,7 @@ bool ReadBmp(const std::string& path, const TPictureEntry& e, Picture& out) {
   for (int y = 0; y < e.Height; ++y) {
     const size_t row = 54 + static_cast<size_t>(e.Height - 1 - y) * rowSize;
     for (int x = 0; x < e.Width; ++x)
-      out.Pixels[static_cast<size_t>(y) * e.Width + x] = {b[row + 3 * x + 2], b[row + 3 * x + 1],
-                                                           b[row + 3 * x]};
+      out.Pixels[static_cast<size_t>(y) * e.Width + x] = {b[row + 3 * x + 2], b[row + 3 * x + 1], b[row + 3 * x]};
     for (uint32_t p = static_cast<uint32_t>(e.Width) * 3; p < rowSize; ++p)
       if (b[row + p] != 0) return Fail(name + ": row padding is not zero"), false;
   }
@@ -105,9 +100,7 @@ Rgb8 Key(const TPictureEntry& e) {
           static_cast<uint8_t>((c >> 16) & 0xFF)};
 }
 
-uint16_t To565(Rgb8 c) {
-  return static_cast<uint16_t>(((c.R >> 3) << 11) | ((c.G >> 2) << 5) | (c.B >> 3));
-}
+uint16_t To565(Rgb8 c) { return static_cast<uint16_t>(((c.R >> 3) << 11) | ((c.G >> 2) << 5) | (c.B >> 3)); }
 
 // What the creature needs to reach: how close the opaque pixels must come to each edge.
 struct Reach {
@@ -324,7 +317,7 @@ int main(int argc, char** argv) {
     }
   }
 
-  std::printf("%zu of %d pictures read, %ld opaque pixels in keyed pictures, %d failures\n",
-              pictures.size(), PictureCount, opaqueTotal, Failures);
+  std::printf("%zu of %d pictures read, %ld opaque pixels in keyed pictures, %d failures\n", pictures.size(),
+              PictureCount, opaqueTotal, Failures);
   return Failures == 0 ? 0 : 1;
 }

@@ -33,10 +33,9 @@ void DrawSeahorse(cairo_t* cr, double w, double h, double phase) {
 
   // Body and tail along one spine, thick at the belly and thin at the tip of the curl.
   const double curl = phase * 0.6;
-  const std::vector<Pt> spine = Spline(
-      {P(20, 9), P(14, 17), P(14, 26), P(20, 33), P(19, 41), P(13, 47), P(10.5 + curl, 52.5),
-       P(13, 57), P(18.5, 56), P(19.5, 51.5), P(16.5, 50)},
-      6);
+  const std::vector<Pt> spine = Spline({P(20, 9), P(14, 17), P(14, 26), P(20, 33), P(19, 41), P(13, 47),
+                                        P(10.5 + curl, 52.5), P(13, 57), P(18.5, 56), P(19.5, 51.5), P(16.5, 50)},
+                                       6);
   auto halfWidth = [](double t) {
     if (t < 0.12) return 4.2 - 6.0 * t;
     if (t < 0.35) return 3.5 + 15.0 * (t - 0.12);
@@ -70,8 +69,7 @@ void DrawSeahorse(cairo_t* cr, double w, double h, double phase) {
 
   // Head with a crown and a long snout.
   cairo_new_path(cr);
-  RibbonPath(cr, {P(24, 10.5), P(29, 11.5), P(w / sx - 1.6, 12.5)},
-             [&](double t) { return (2.1 - 0.4 * t) * sy; });
+  RibbonPath(cr, {P(24, 10.5), P(29, 11.5), P(w / sx - 1.6, 12.5)}, [&](double t) { return (2.1 - 0.4 * t) * sy; });
   FillVertical(cr, 9 * sy, 15 * sy, body, belly);
   Stroke(cr, outline, lw);
   cairo_new_path(cr);
@@ -103,16 +101,30 @@ namespace {
 std::vector<Pt> MantaHalfOutline(double w, double pad, double tipX, double span, double beat) {
   return {{151, 0},
           // Head fin: a narrow horn rolled forward, its tip at the picture's front edge.
-          {155, 2.5}, {w - pad - 4, 3.0}, {w - pad, 5.5},
-          {w - pad + 0.3, 8.5}, {w - 6, 10.5}, {156, 10.5},
+          {155, 2.5},
+          {w - pad - 4, 3.0},
+          {w - pad, 5.5},
+          {w - pad + 0.3, 8.5},
+          {w - 6, 10.5},
+          {156, 10.5},
           // Side of the head and the leading edge out to the wing tip.
-          {150, 10.5}, {142, 12}, {134, 16},
-          {131, 27}, {tipX + 9, span - 1}, {tipX, span},
+          {150, 10.5},
+          {142, 12},
+          {134, 16},
+          {131, 27},
+          {tipX + 9, span - 1},
+          {tipX, span},
           // Trailing edge, swept in, back to the body.
-          {tipX - 3 + 8 * beat, span - 14}, {88, 22}, {70, 12},
+          {tipX - 3 + 8 * beat, span - 14},
+          {88, 22},
+          {70, 12},
           // Small pelvic lobe and the root of the tail.
-          {65, 9}, {59, 10}, {57, 4},
-          {56, 2}, {56, 1}, {56, 0}};
+          {65, 9},
+          {59, 10},
+          {57, 4},
+          {56, 2},
+          {56, 1},
+          {56, 0}};
 }
 
 void MantaOutlinePath(cairo_t* cr, const std::vector<Pt>& half, double cy) {
@@ -211,16 +223,12 @@ struct CrabPalette {
 CrabPalette CrabColours(CrabLook look) {
   switch (look) {
     case CrabLook::Red:
-      return {Hex(0xFF8A5A), Hex(0xE2402A), Hex(0xFFB07A), Hex(0xD8452E), Hex(0xF05A38),
-              Hex(0x5A0E06)};
+      return {Hex(0xFF8A5A), Hex(0xE2402A), Hex(0xFFB07A), Hex(0xD8452E), Hex(0xF05A38), Hex(0x5A0E06)};
     case CrabLook::Purple:
-      return {Hex(0xD4A0FF), Hex(0x9648D8), Hex(0xE4C4FF), Hex(0x8440C8), Hex(0xA85AE8),
-              Hex(0x2E0A50)};
-    case CrabLook::Eaten:
-      break;
+      return {Hex(0xD4A0FF), Hex(0x9648D8), Hex(0xE4C4FF), Hex(0x8440C8), Hex(0xA85AE8), Hex(0x2E0A50)};
+    case CrabLook::Eaten: break;
   }
-  return {Hex(0xFFF4B8), Hex(0xE8D070), Hex(0xFFF0C0), Hex(0xD8BE60), Hex(0xEAD47A),
-          Hex(0x6A5418)};
+  return {Hex(0xFFF4B8), Hex(0xE8D070), Hex(0xFFF0C0), Hex(0xD8BE60), Hex(0xEAD47A), Hex(0x6A5418)};
 }
 
 }  // namespace
@@ -351,7 +359,7 @@ void DrawBubbleCluster(cairo_t* cr, double w, double h) {
   };
   const double sx = w / 28.0, sy = h / 40.0;
   const Bubble bubbles[] = {{14.2, 30.6, 8.4}, {6.4, 18.0, 5.0}, {18.6, 15.0, 4.4},
-                            {11.0, 7.6, 3.4}, {21.8, 4.4, 2.7}, {4.4, 8.5, 1.9}};
+                            {11.0, 7.6, 3.4},  {21.8, 4.4, 2.7}, {4.4, 8.5, 1.9}};
   for (const Bubble& b : bubbles) {
     const Pt c{b.X * sx, b.Y * sy};
     const double r = b.R * std::min(sx, sy);

@@ -10,9 +10,9 @@ namespace {
 
 // One palette per fish look. Fins run from Fin at the base to FinEdge at the tip.
 struct FishPalette {
-  Rgb Back;      // top of the body
-  Rgb Body;      // flank
-  Rgb Belly;     // underside
+  Rgb Back;   // top of the body
+  Rgb Body;   // flank
+  Rgb Belly;  // underside
   Rgb Fin;
   Rgb FinEdge;
   Rgb Outline;
@@ -24,8 +24,8 @@ struct FishPalette {
 // Paints a body: shaded flank, marks (clipped to the body by the caller's lambda), sheen,
 // outline.
 template <typename Marks>
-void PaintBody(cairo_t* cr, const FishBody& body, const FishPalette& p, double lineWidth,
-               Marks&& marks, double sheen = 0.55) {
+void PaintBody(cairo_t* cr, const FishBody& body, const FishPalette& p, double lineWidth, Marks&& marks,
+               double sheen = 0.55) {
   cairo_new_path(cr);
   BodyPath(cr, body);
   FillVertical3(cr, body.Top, body.Bottom, p.Back, p.Body, p.Belly, 0.45);
@@ -34,8 +34,7 @@ void PaintBody(cairo_t* cr, const FishBody& body, const FishPalette& p, double l
   marks();
   const double length = body.Nose.X - body.TailX;
   const double depth = body.Bottom - body.Top;
-  Sheen(cr, body.PeakX + length * 0.12, body.Top + depth * 0.22, length * 0.32, depth * 0.16,
-        sheen);
+  Sheen(cr, body.PeakX + length * 0.12, body.Top + depth * 0.22, length * 0.32, depth * 0.16, sheen);
   cairo_restore(cr);
   cairo_new_path(cr);
   BodyPath(cr, body, false);
@@ -59,9 +58,8 @@ PartColours FinColours(const FishPalette& p) { return {p.Fin, p.FinEdge, p.Outli
 // fins grow as the fish grows up.
 
 void DrawPlayerFish(cairo_t* cr, double w, double h, int stage, double phase) {
-  const FishPalette p{Hex(0xFFB81C), Hex(0xFFDD33), Hex(0xFFF6D0), Hex(0xFF8C1A),
-                      Hex(0xF2432E), Hex(0x7A3306), Hex(0xFF8F24), Hex(0xE0601A),
-                      Hex(0x1F6FE0)};
+  const FishPalette p{Hex(0xFFB81C), Hex(0xFFDD33), Hex(0xFFF6D0), Hex(0xFF8C1A), Hex(0xF2432E),
+                      Hex(0x7A3306), Hex(0xFF8F24), Hex(0xE0601A), Hex(0x1F6FE0)};
   const double lw = 0.75 + 0.2 * stage;
   const double pad = 0.4 + lw / 2;
   const double grow = (stage - 1) / 3.0;  // 0 at stage 1 .. 1 at stage 4
@@ -86,10 +84,10 @@ void DrawPlayerFish(cairo_t* cr, double w, double h, int stage, double phase) {
   body.Blunt = 0.95;
   body.BellyBlunt = 0.75;
 
-  Fin dorsal{{0.68 * w, 0.17 * h}, {(0.42 - 0.04 * grow) * w + phase * 0.01 * w, pad},
-             {0.34 * w, 0.40 * h}, 0.65, -0.04};
-  Fin ventral{{0.58 * w, 0.84 * h}, {(0.44 - 0.03 * grow) * w - phase * 0.01 * w, h - pad},
-              {0.36 * w, 0.64 * h}, 0.55, -0.02};
+  Fin dorsal{
+      {0.68 * w, 0.17 * h}, {(0.42 - 0.04 * grow) * w + phase * 0.01 * w, pad}, {0.34 * w, 0.40 * h}, 0.65, -0.04};
+  Fin ventral{
+      {0.58 * w, 0.84 * h}, {(0.44 - 0.03 * grow) * w - phase * 0.01 * w, h - pad}, {0.36 * w, 0.64 * h}, 0.55, -0.02};
 
   const int rays = stage >= 2 ? 2 + stage : 0;
   PaintTail(cr, tail, FinColours(p), lw, rays);
@@ -139,15 +137,15 @@ void DrawSmallPrey(cairo_t* cr, double w, double h, SmallPreyColours colours, do
   switch (colours) {
     case SmallPreyColours::OrangeWhite:
       p = {Hex(0xE85A0C), Hex(0xFF7F1E), Hex(0xFFB060), Hex(0xFF7A1A), Hex(0x2A1408),
-           Hex(0x3A1404), White, Hex(0x1A0A04), Hex(0x201008)};
+           Hex(0x3A1404), White,         Hex(0x1A0A04), Hex(0x201008)};
       break;
     case SmallPreyColours::MagentaWhite:
       p = {Hex(0xB0107E), Hex(0xE8309E), Hex(0xFF8CD0), Hex(0xE83FA4), Hex(0x3A0626),
-           Hex(0x3E0428), White, Hex(0x28041C), Hex(0x201008)};
+           Hex(0x3E0428), White,         Hex(0x28041C), Hex(0x201008)};
       break;
     case SmallPreyColours::BlueWhite:
       p = {Hex(0x2A8CE8), Hex(0x6CC2FF), Hex(0xB8E6FF), Hex(0x4AA8F8), Hex(0x0C2A5C),
-           Hex(0x0A1E48), White, Hex(0x0A1E48), Hex(0x201008)};
+           Hex(0x0A1E48), White,         Hex(0x0A1E48), Hex(0x201008)};
       break;
   }
   const double lw = 1.0;
@@ -171,23 +169,24 @@ void DrawSmallPrey(cairo_t* cr, double w, double h, SmallPreyColours colours, do
   body.PeakX = 0.56 * w;
   body.Blunt = 0.85;
 
-  Fin dorsal{{0.70 * w, 0.15 * h}, {0.46 * w + phase * 0.01 * w, pad}, {0.28 * w, 0.38 * h},
-             0.8, 0.15};
-  Fin ventral{{0.56 * w, 0.86 * h}, {0.42 * w - phase * 0.01 * w, h - pad},
-              {0.30 * w, 0.64 * h}, 0.7, 0.1};
+  Fin dorsal{{0.70 * w, 0.15 * h}, {0.46 * w + phase * 0.01 * w, pad}, {0.28 * w, 0.38 * h}, 0.8, 0.15};
+  Fin ventral{{0.56 * w, 0.86 * h}, {0.42 * w - phase * 0.01 * w, h - pad}, {0.30 * w, 0.64 * h}, 0.7, 0.1};
 
   const PartColours fins{p.Fin, Mix(p.Fin, p.FinEdge, 0.55), p.Outline};
   PaintTail(cr, tail, fins, lw, 0);
   PaintFin(cr, dorsal, fins, lw, 0);
   PaintFin(cr, ventral, fins, lw, 0);
-  PaintBody(cr, body, p, lw, [&] {
-    BandPath(cr, 0.79 * w, 0.055 * w, 0, h, 0.035 * w);
-    FillMark(cr, p, 0.8);
-    BandPath(cr, 0.53 * w, 0.06 * w, 0, h, 0.03 * w);
-    FillMark(cr, p, 0.8);
-    BandPath(cr, 0.305 * w, 0.035 * w, 0, h, 0.01 * w);
-    FillMark(cr, p, 0.8);
-  }, 0.45);
+  PaintBody(
+      cr, body, p, lw,
+      [&] {
+        BandPath(cr, 0.79 * w, 0.055 * w, 0, h, 0.035 * w);
+        FillMark(cr, p, 0.8);
+        BandPath(cr, 0.53 * w, 0.06 * w, 0, h, 0.03 * w);
+        FillMark(cr, p, 0.8);
+        BandPath(cr, 0.305 * w, 0.035 * w, 0, h, 0.01 * w);
+        FillMark(cr, p, 0.8);
+      },
+      0.45);
   PaintPectoral(cr, {0.68 * w, 0.60 * h}, 0.11 * w, 0.12 * h, Pi * (0.88 + 0.10 * phase),
                 {p.Fin, Mix(p.Fin, p.FinEdge, 0.4), p.Outline}, lw * 0.8, 0);
   Eye(cr, {0.86 * w, 0.42 * h}, 0.12 * h, p.Iris, p.Outline, lw * 0.8);
@@ -196,8 +195,7 @@ void DrawSmallPrey(cairo_t* cr, double w, double h, SmallPreyColours colours, do
 // ---------------------------------------------------------------------------------------
 // TFishSprite1: the smallest prey fish, a slim minnow with a bright stripe along its side.
 
-void DrawSmallestPrey(cairo_t* cr, double w, double h, SmallestPreyColours colours,
-                      double phase) {
+void DrawSmallestPrey(cairo_t* cr, double w, double h, SmallestPreyColours colours, double phase) {
   FishPalette p;
   switch (colours) {
     case SmallestPreyColours::Orange:
@@ -241,15 +239,18 @@ void DrawSmallestPrey(cairo_t* cr, double w, double h, SmallestPreyColours colou
   PaintTail(cr, tail, fins, lw, 0);
   PaintFin(cr, dorsal, fins, lw, 0);
   PaintFin(cr, ventral, fins, lw, 0);
-  PaintBody(cr, body, p, lw, [&] {
-    cairo_new_path(cr);
-    cairo_move_to(cr, 0.25 * w, 0.50 * h);
-    cairo_curve_to(cr, 0.45 * w, 0.47 * h, 0.65 * w, 0.47 * h, 0.80 * w, 0.52 * h);
-    SetColour(cr, p.Mark);
-    cairo_set_line_width(cr, 0.12 * h);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_stroke(cr);
-  }, 0.5);
+  PaintBody(
+      cr, body, p, lw,
+      [&] {
+        cairo_new_path(cr);
+        cairo_move_to(cr, 0.25 * w, 0.50 * h);
+        cairo_curve_to(cr, 0.45 * w, 0.47 * h, 0.65 * w, 0.47 * h, 0.80 * w, 0.52 * h);
+        SetColour(cr, p.Mark);
+        cairo_set_line_width(cr, 0.12 * h);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke(cr);
+      },
+      0.5);
   Eye(cr, {0.82 * w, 0.42 * h}, 0.15 * h, p.Iris, p.Outline, lw * 0.7);
 }
 
@@ -288,31 +289,32 @@ void DrawBigPrey(cairo_t* cr, double w, double h, BigPreyColours colours, double
   body.Blunt = 0.65;
   body.BellyBlunt = 0.55;
 
-  Fin dorsal{{0.74 * w, 0.17 * h}, {0.40 * w + phase * 0.01 * w, pad}, {0.25 * w, 0.38 * h},
-             0.6, 0.05, 7};
-  Fin ventral{{0.56 * w, 0.88 * h}, {0.38 * w - phase * 0.015 * w, h - pad},
-              {0.27 * w, 0.68 * h}, 0.6, 0.05};
+  Fin dorsal{{0.74 * w, 0.17 * h}, {0.40 * w + phase * 0.01 * w, pad}, {0.25 * w, 0.38 * h}, 0.6, 0.05, 7};
+  Fin ventral{{0.56 * w, 0.88 * h}, {0.38 * w - phase * 0.015 * w, h - pad}, {0.27 * w, 0.68 * h}, 0.6, 0.05};
 
   const PartColours fins{p.Fin, p.FinEdge, p.Outline};
   PaintTail(cr, tail, fins, lw, 6);
   PaintFin(cr, dorsal, fins, lw, 0);
   PaintFin(cr, ventral, fins, lw, 4);
-  PaintBody(cr, body, p, lw, [&] {
-    // Spots, larger toward the middle of the flank.
-    Rng rng(colours == BigPreyColours::Purple ? 11 : 12);
-    for (int i = 0; i < 16; ++i) {
-      const double x = rng.Range(0.26, 0.78) * w;
-      const double y = rng.Range(0.22, 0.72) * h;
-      const double r = rng.Range(0.025, 0.045) * h;
-      EllipsePath(cr, x, y, r * 1.2, r);
-    }
-    SetColour(cr, p.Mark);
-    cairo_fill(cr);
-    // Pale belly patch.
-    EllipsePath(cr, 0.62 * w, 0.86 * h, 0.26 * w, 0.13 * h);
-    SetColour(cr, p.Belly, 0.7);
-    cairo_fill(cr);
-  }, 0.5);
+  PaintBody(
+      cr, body, p, lw,
+      [&] {
+        // Spots, larger toward the middle of the flank.
+        Rng rng(colours == BigPreyColours::Purple ? 11 : 12);
+        for (int i = 0; i < 16; ++i) {
+          const double x = rng.Range(0.26, 0.78) * w;
+          const double y = rng.Range(0.22, 0.72) * h;
+          const double r = rng.Range(0.025, 0.045) * h;
+          EllipsePath(cr, x, y, r * 1.2, r);
+        }
+        SetColour(cr, p.Mark);
+        cairo_fill(cr);
+        // Pale belly patch.
+        EllipsePath(cr, 0.62 * w, 0.86 * h, 0.26 * w, 0.13 * h);
+        SetColour(cr, p.Belly, 0.7);
+        cairo_fill(cr);
+      },
+      0.5);
 
   GillArc(cr, {0.92 * w, 0.50 * h}, 0.30 * h, 0.58 * Pi, 1.30 * Pi, p.Outline, lw * 0.8);
   PaintPectoral(cr, {0.68 * w, 0.60 * h}, 0.13 * w, 0.11 * h, Pi * (0.90 + 0.08 * phase),
@@ -331,8 +333,8 @@ void DrawBigPrey(cairo_t* cr, double w, double h, BigPreyColours colours, double
   // A heavy brow over the eye.
   cairo_new_path(cr);
   cairo_move_to(cr, eye.X - 0.09 * h, eye.Y - 0.12 * h);
-  cairo_curve_to(cr, eye.X - 0.02 * h, eye.Y - 0.15 * h, eye.X + 0.06 * h, eye.Y - 0.11 * h,
-                 eye.X + 0.11 * h, eye.Y - 0.05 * h);
+  cairo_curve_to(cr, eye.X - 0.02 * h, eye.Y - 0.15 * h, eye.X + 0.06 * h, eye.Y - 0.11 * h, eye.X + 0.11 * h,
+                 eye.Y - 0.05 * h);
   Stroke(cr, p.Outline, lw * 1.6);
 }
 
@@ -366,10 +368,8 @@ void DrawAngelFish(cairo_t* cr, double w, double h, double phase, double flare) 
 
   // Tall sail fins sweeping back; the flare spreads them in picture D.
   const double sweep = phase * 0.03 * w;
-  Fin dorsal{{0.74 * w, 0.24 * h}, {(0.30 - 0.05 * flare) * w + sweep, pad},
-             {0.36 * w, 0.44 * h}, 0.30, -0.10};
-  Fin anal{{0.70 * w, 0.76 * h}, {(0.28 - 0.05 * flare) * w + sweep, h - pad},
-           {0.36 * w, 0.56 * h}, 0.30, -0.10};
+  Fin dorsal{{0.74 * w, 0.24 * h}, {(0.30 - 0.05 * flare) * w + sweep, pad}, {0.36 * w, 0.44 * h}, 0.30, -0.10};
+  Fin anal{{0.70 * w, 0.76 * h}, {(0.28 - 0.05 * flare) * w + sweep, h - pad}, {0.36 * w, 0.56 * h}, 0.30, -0.10};
   const PartColours fins{p.Fin, p.FinEdge, p.Outline};
   PaintTail(cr, tail, fins, lw, 5);
   PaintFin(cr, dorsal, fins, lw, 5);
@@ -389,17 +389,20 @@ void DrawAngelFish(cairo_t* cr, double w, double h, double phase, double flare) 
     FinPath(cr, *fin);
     Stroke(cr, p.Outline, lw);
   }
-  PaintBody(cr, body, p, lw, [&] {
-    BandPath(cr, 0.86 * w, 0.035 * w, 0, h, 0.02 * w);
-    BandPath(cr, 0.62 * w, 0.055 * w, 0, h, 0.02 * w);
-    BandPath(cr, 0.43 * w, 0.035 * w, 0, h, 0.01 * w);
-    SetColour(cr, p.Mark);
-    cairo_fill(cr);
-    // A golden blush on the face.
-    EllipsePath(cr, 0.92 * w, 0.42 * h, 0.08 * w, 0.12 * h);
-    SetColour(cr, p.FinEdge, 0.6);
-    cairo_fill(cr);
-  }, 0.6);
+  PaintBody(
+      cr, body, p, lw,
+      [&] {
+        BandPath(cr, 0.86 * w, 0.035 * w, 0, h, 0.02 * w);
+        BandPath(cr, 0.62 * w, 0.055 * w, 0, h, 0.02 * w);
+        BandPath(cr, 0.43 * w, 0.035 * w, 0, h, 0.01 * w);
+        SetColour(cr, p.Mark);
+        cairo_fill(cr);
+        // A golden blush on the face.
+        EllipsePath(cr, 0.92 * w, 0.42 * h, 0.08 * w, 0.12 * h);
+        SetColour(cr, p.FinEdge, 0.6);
+        cairo_fill(cr);
+      },
+      0.6);
 
   // Long thread-like pelvic fins.
   const Pt root{0.74 * w, 0.68 * h};
@@ -411,8 +414,8 @@ void DrawAngelFish(cairo_t* cr, double w, double h, double phase, double flare) 
   cairo_fill_preserve(cr);
   Stroke(cr, p.Outline, lw * 0.6);
 
-  PaintPectoral(cr, {0.76 * w, 0.52 * h}, 0.10 * w, 0.07 * h, Pi * (0.92 + 0.08 * phase),
-                {White, p.FinEdge, p.Outline}, lw * 0.7, 3);
+  PaintPectoral(cr, {0.76 * w, 0.52 * h}, 0.10 * w, 0.07 * h, Pi * (0.92 + 0.08 * phase), {White, p.FinEdge, p.Outline},
+                lw * 0.7, 3);
   Eye(cr, {0.86 * w, 0.38 * h}, 0.07 * h, p.Iris, p.Outline, lw * 0.7);
   MouthLine(cr, {0.94 * w, 0.50 * h}, {w - pad, 0.47 * h}, 0.01 * h, p.Outline, lw * 0.8);
 }

@@ -32,7 +32,10 @@ double YAtX(const Cubic& c, double x) {
   const bool rising = c.P3.X > c.P0.X;
   for (int i = 0; i < 40; ++i) {
     const double mid = (lo + hi) / 2;
-    if ((c.At(mid).X < x) == rising) lo = mid; else hi = mid;
+    if ((c.At(mid).X < x) == rising)
+      lo = mid;
+    else
+      hi = mid;
   }
   return c.At((lo + hi) / 2).Y;
 }
@@ -83,37 +86,45 @@ TailOutline TailShape(const FishTail& t) {
   auto& p = o.Points;
   switch (t.Style) {
     case TailStyle::Fan:
-      p = {{root, -J},
-           {-L * 0.35, -J}, {-L * 0.75, -S * 0.95}, {-L * 0.92, -S},
-           {-L * 1.08, -S * 0.70}, {-L * 1.08, S * 0.70}, {-L * 0.92, S},
-           {-L * 0.75, S * 0.95}, {-L * 0.35, J}, {root, J}};
+      p = {{root, -J},      {-L * 0.35, -J},        {-L * 0.75, -S * 0.95},
+           {-L * 0.92, -S}, {-L * 1.08, -S * 0.70}, {-L * 1.08, S * 0.70},
+           {-L * 0.92, S},  {-L * 0.75, S * 0.95},  {-L * 0.35, J},
+           {root, J}};
       break;
     case TailStyle::Forked: {
       const Pt notch{-L * (1 - 0.55 * t.Fork), 0};
-      p = {{root, -J},
-           {-L * 0.30, -J * 1.1}, {-L * 0.75, -S * 0.75}, {-L, -S},
-           {-L * 0.90, -S * 0.55}, {notch.X - L * 0.05, -S * 0.15}, notch,
-           {notch.X - L * 0.05, S * 0.15}, {-L * 0.90, S * 0.55}, {-L, S},
-           {-L * 0.75, S * 0.75}, {-L * 0.30, J * 1.1}, {root, J}};
+      p = {{root, -J}, {-L * 0.30, -J * 1.1},          {-L * 0.75, -S * 0.75},
+           {-L, -S},   {-L * 0.90, -S * 0.55},         {notch.X - L * 0.05, -S * 0.15},
+           notch,      {notch.X - L * 0.05, S * 0.15}, {-L * 0.90, S * 0.55},
+           {-L, S},    {-L * 0.75, S * 0.75},          {-L * 0.30, J * 1.1},
+           {root, J}};
       break;
     }
     case TailStyle::Shark: {
       const double up = L + t.UpperLonger;
       p = {{root, -J},
-           {-up * 0.30, -J * 1.2}, {-up * 0.72, -S * 0.70}, {-up, -S},
-           {-up * 0.92, -S * 0.62}, {-L * 0.58, -S * 0.18}, {-L * 0.50, S * 0.06},
-           {-L * 0.56, S * 0.26}, {-L * 0.62, S * 0.50}, {-L * 0.70, S * 0.70},
-           {-L * 0.48, S * 0.50}, {-L * 0.20, J * 1.2}, {root, J}};
+           {-up * 0.30, -J * 1.2},
+           {-up * 0.72, -S * 0.70},
+           {-up, -S},
+           {-up * 0.92, -S * 0.62},
+           {-L * 0.58, -S * 0.18},
+           {-L * 0.50, S * 0.06},
+           {-L * 0.56, S * 0.26},
+           {-L * 0.62, S * 0.50},
+           {-L * 0.70, S * 0.70},
+           {-L * 0.48, S * 0.50},
+           {-L * 0.20, J * 1.2},
+           {root, J}};
       break;
     }
     case TailStyle::Crescent: {
       const double up = L + t.UpperLonger;
       const Pt notch{-L * (1 - 0.5 * t.Fork), S * 0.05};
-      p = {{root, -J},
-           {-up * 0.35, -J * 1.3}, {-up * 0.70, -S * 0.70}, {-up, -S},
-           {-up * 0.88, -S * 0.45}, {notch.X - L * 0.12, -S * 0.22}, notch,
-           {notch.X - L * 0.12, S * 0.25}, {-L * 0.90, S * 0.50}, {-L, S * 0.86},
-           {-L * 0.70, S * 0.62}, {-L * 0.30, J * 1.3}, {root, J}};
+      p = {{root, -J},     {-up * 0.35, -J * 1.3},         {-up * 0.70, -S * 0.70},
+           {-up, -S},      {-up * 0.88, -S * 0.45},        {notch.X - L * 0.12, -S * 0.22},
+           notch,          {notch.X - L * 0.12, S * 0.25}, {-L * 0.90, S * 0.50},
+           {-L, S * 0.86}, {-L * 0.70, S * 0.62},          {-L * 0.30, J * 1.3},
+           {root, J}};
       break;
     }
   }
@@ -169,8 +180,7 @@ Cubic LeadingEdge(const Fin& f) {
 Cubic TrailingEdge(const Fin& f) {
   const Pt d = f.Rear - f.Tip;
   const Pt n = Outward(f.Tip, d, f.Front);
-  return {f.Tip, f.Tip + d * 0.30 + n * f.TrailCurve, f.Tip + d * 0.70 + n * f.TrailCurve,
-          f.Rear};
+  return {f.Tip, f.Tip + d * 0.30 + n * f.TrailCurve, f.Tip + d * 0.70 + n * f.TrailCurve, f.Rear};
 }
 
 }  // namespace
@@ -230,8 +240,7 @@ void PaintFin(cairo_t* cr, const Fin& fin, const PartColours& c, double lineWidt
   Stroke(cr, c.Outline, lineWidth);
 }
 
-void PaintTail(cairo_t* cr, const FishTail& tail, const PartColours& c, double lineWidth,
-               int rays) {
+void PaintTail(cairo_t* cr, const FishTail& tail, const PartColours& c, double lineWidth, int rays) {
   cairo_new_path(cr);
   TailPath(cr, tail);
   FillLinear(cr, tail.Joint, tail.Joint - Pt{tail.Length, 0}, c.Base, c.Edge);
@@ -250,13 +259,12 @@ void PectoralPath(cairo_t* cr, Pt root, double length, double width, double angl
   MoveTo(cr, root + n * (width * 0.25));
   CurveTo(cr, root + dir * (length * 0.45) + n * (width * 0.55), upper - dir * (length * 0.25), upper);
   CurveTo(cr, upper + dir * (width * 0.9), lower + dir * (width * 0.9), lower);
-  CurveTo(cr, lower - dir * (length * 0.3), root + dir * (length * 0.3) - n * (width * 0.3),
-          root - n * (width * 0.2));
+  CurveTo(cr, lower - dir * (length * 0.3), root + dir * (length * 0.3) - n * (width * 0.3), root - n * (width * 0.2));
   cairo_close_path(cr);
 }
 
-void PaintPectoral(cairo_t* cr, Pt root, double length, double width, double angle,
-                   const PartColours& c, double lineWidth, int rays) {
+void PaintPectoral(cairo_t* cr, Pt root, double length, double width, double angle, const PartColours& c,
+                   double lineWidth, int rays) {
   cairo_new_path(cr);
   PectoralPath(cr, root, length, width, angle);
   const Pt end = root + Pt{std::cos(angle), std::sin(angle)} * length;
@@ -286,11 +294,11 @@ void BandPath(cairo_t* cr, double cx, double hw, double top, double bottom, doub
   const double mid = (top + bottom) / 2;
   cairo_new_sub_path(cr);
   cairo_move_to(cr, cx - hw - bend, top);
-  cairo_curve_to(cr, cx - hw + bend, mid - (mid - top) * 0.4, cx - hw + bend,
-                 mid + (bottom - mid) * 0.4, cx - hw - bend, bottom);
+  cairo_curve_to(cr, cx - hw + bend, mid - (mid - top) * 0.4, cx - hw + bend, mid + (bottom - mid) * 0.4,
+                 cx - hw - bend, bottom);
   cairo_line_to(cr, cx + hw - bend, bottom);
-  cairo_curve_to(cr, cx + hw + bend, mid + (bottom - mid) * 0.4, cx + hw + bend,
-                 mid - (mid - top) * 0.4, cx + hw - bend, top);
+  cairo_curve_to(cr, cx + hw + bend, mid + (bottom - mid) * 0.4, cx + hw + bend, mid - (mid - top) * 0.4,
+                 cx + hw - bend, top);
   cairo_close_path(cr);
 }
 
@@ -302,8 +310,7 @@ void MouthLine(cairo_t* cr, Pt corner, Pt tip, double curve, Rgb colour, double 
   Stroke(cr, colour, width);
 }
 
-void GillArc(cairo_t* cr, Pt centre, double radius, double from, double to, Rgb colour,
-             double width) {
+void GillArc(cairo_t* cr, Pt centre, double radius, double from, double to, Rgb colour, double width) {
   cairo_new_path(cr);
   cairo_arc(cr, centre.X, centre.Y, radius, from, to);
   SetColour(cr, colour, 0.8);

@@ -32,8 +32,8 @@ int Run(const std::filesystem::path& outDir, bool preview) {
   for (const TPictureEntry& entry : PictureCatalogue) {
     artgen::SurfacePtr drawn = artgen::DrawCataloguePicture(entry);
     pictures.push_back(artgen::KeyPicture(drawn.get(), entry));
-    const std::filesystem::path file = outDir / ("DXImageList" + std::to_string(entry.List) + "-" +
-                                                 std::to_string(entry.Index) + ".bmp");
+    const std::filesystem::path file =
+        outDir / ("DXImageList" + std::to_string(entry.List) + "-" + std::to_string(entry.Index) + ".bmp");
     if (!artgen::WriteBmp(file.string(), pictures.back())) return Fail("cannot write " + file.string());
   }
 

@@ -36,9 +36,7 @@ Rgb8 KeyColour(const TPictureEntry& entry) {
           static_cast<uint8_t>((c >> 16) & 0xFF)};
 }
 
-uint16_t ToRgb565(Rgb8 c) {
-  return static_cast<uint16_t>(((c.R >> 3) << 11) | ((c.G >> 2) << 5) | (c.B >> 3));
-}
+uint16_t ToRgb565(Rgb8 c) { return static_cast<uint16_t>(((c.R >> 3) << 11) | ((c.G >> 2) << 5) | (c.B >> 3)); }
 
 namespace {
 
@@ -77,15 +75,12 @@ StoredPicture KeyPicture(cairo_surface_t* drawn, const TPictureEntry& entry) {
         auto over = [a](uint32_t premultiplied, uint8_t back) {
           return static_cast<uint8_t>(premultiplied + (back * (255 - a) + 127) / 255);
         };
-        out = {over((p >> 16) & 0xFF, key.R), over((p >> 8) & 0xFF, key.G),
-               over(p & 0xFF, key.B)};
+        out = {over((p >> 16) & 0xFF, key.R), over((p >> 8) & 0xFF, key.G), over(p & 0xFF, key.B)};
       } else if (a < 128) {
         out = key;
       } else {
         out = AwayFromKey(
-            {Unpremultiply((p >> 16) & 0xFF, a), Unpremultiply((p >> 8) & 0xFF, a),
-             Unpremultiply(p & 0xFF, a)},
-            key);
+            {Unpremultiply((p >> 16) & 0xFF, a), Unpremultiply((p >> 8) & 0xFF, a), Unpremultiply(p & 0xFF, a)}, key);
       }
     }
   }
@@ -112,14 +107,14 @@ bool WriteBmp(const std::string& path, const StoredPicture& picture) {
   h[0] = 'B';
   h[1] = 'M';
   PutLe32(h + 2, static_cast<uint32_t>(file.size()));
-  PutLe32(h + 10, 14 + 40);               // offset of the pixel data
+  PutLe32(h + 10, 14 + 40);  // offset of the pixel data
   unsigned char* info = h + 14;
-  PutLe32(info + 0, 40);                  // biSize
+  PutLe32(info + 0, 40);  // biSize
   PutLe32(info + 4, static_cast<uint32_t>(picture.Width));
   PutLe32(info + 8, static_cast<uint32_t>(picture.Height));  // positive: bottom-up
-  PutLe16(info + 12, 1);                  // biPlanes
-  PutLe16(info + 14, 24);                 // biBitCount
-  PutLe32(info + 16, 0);                  // BI_RGB
+  PutLe16(info + 12, 1);                                     // biPlanes
+  PutLe16(info + 14, 24);                                    // biBitCount
+  PutLe32(info + 16, 0);                                     // BI_RGB
   PutLe32(info + 20, imageSize);
   unsigned char* pixels = h + 54;
   for (int y = 0; y < picture.Height; ++y) {

@@ -43,9 +43,7 @@ std::vector<Pt> Spline(const std::vector<Pt>& k, int perSegment) {
 
 void MoveTo(cairo_t* cr, Pt p) { cairo_move_to(cr, p.X, p.Y); }
 void LineTo(cairo_t* cr, Pt p) { cairo_line_to(cr, p.X, p.Y); }
-void CurveTo(cairo_t* cr, Pt c1, Pt c2, Pt p) {
-  cairo_curve_to(cr, c1.X, c1.Y, c2.X, c2.Y, p.X, p.Y);
-}
+void CurveTo(cairo_t* cr, Pt c1, Pt c2, Pt p) { cairo_curve_to(cr, c1.X, c1.Y, c2.X, c2.Y, p.X, p.Y); }
 
 void EllipsePath(cairo_t* cr, double cx, double cy, double rx, double ry) {
   cairo_save(cr);
@@ -56,8 +54,7 @@ void EllipsePath(cairo_t* cr, double cx, double cy, double rx, double ry) {
   cairo_restore(cr);
 }
 
-void RibbonPath(cairo_t* cr, const std::vector<Pt>& spine,
-                const std::function<double(double)>& halfWidth) {
+void RibbonPath(cairo_t* cr, const std::vector<Pt>& spine, const std::function<double(double)>& halfWidth) {
   const size_t n = spine.size();
   if (n < 2) return;
   std::vector<Pt> left, right;
@@ -101,8 +98,7 @@ void FillVertical(cairo_t* cr, double y0, double y1, Rgb top, Rgb bottom) {
   cairo_pattern_destroy(p);
 }
 
-void FillVertical3(cairo_t* cr, double y0, double y1, Rgb top, Rgb middle, Rgb bottom,
-                   double middleAt) {
+void FillVertical3(cairo_t* cr, double y0, double y1, Rgb top, Rgb middle, Rgb bottom, double middleAt) {
   cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
   AddStop(p, 0, top);
   AddStop(p, middleAt, middle);
@@ -113,8 +109,7 @@ void FillVertical3(cairo_t* cr, double y0, double y1, Rgb top, Rgb middle, Rgb b
 }
 
 void FillRadial(cairo_t* cr, Pt centre, double radius, Rgb inner, Rgb outer) {
-  cairo_pattern_t* p =
-      cairo_pattern_create_radial(centre.X, centre.Y, 0, centre.X, centre.Y, radius);
+  cairo_pattern_t* p = cairo_pattern_create_radial(centre.X, centre.Y, 0, centre.X, centre.Y, radius);
   AddStop(p, 0, inner);
   AddStop(p, 1, outer);
   cairo_set_source(cr, p);

@@ -40,13 +40,11 @@ void EllipsePath(cairo_t* cr, double cx, double cy, double rx, double ry);
 
 // A closed outline around a spine, half as wide as halfWidth(t) at each point (t from 0 at
 // the first spine point to 1 at the last), with round ends. Used for tails, legs, branches.
-void RibbonPath(cairo_t* cr, const std::vector<Pt>& spine,
-                const std::function<double(double)>& halfWidth);
+void RibbonPath(cairo_t* cr, const std::vector<Pt>& spine, const std::function<double(double)>& halfWidth);
 
 // Fill the current path with a vertical gradient and keep the path.
 void FillVertical(cairo_t* cr, double y0, double y1, Rgb top, Rgb bottom);
-void FillVertical3(cairo_t* cr, double y0, double y1, Rgb top, Rgb middle, Rgb bottom,
-                   double middleAt = 0.5);
+void FillVertical3(cairo_t* cr, double y0, double y1, Rgb top, Rgb middle, Rgb bottom, double middleAt = 0.5);
 void FillRadial(cairo_t* cr, Pt centre, double radius, Rgb inner, Rgb outer);
 void FillLinear(cairo_t* cr, Pt from, Pt to, Rgb a, Rgb b);
 // Stroke the current path (and drop it) in a colour and width with round joins.
@@ -59,14 +57,13 @@ void Sheen(cairo_t* cr, double cx, double cy, double rx, double ry, double stren
 
 enum class EyeLook { Open, Closed, Hurt };
 // A cartoon eye: white, coloured iris, pupil looking forward (+x), glint, outline.
-void Eye(cairo_t* cr, Pt centre, double radius, Rgb iris, Rgb outline, double lineWidth,
-         EyeLook look = EyeLook::Open);
+void Eye(cairo_t* cr, Pt centre, double radius, Rgb iris, Rgb outline, double lineWidth, EyeLook look = EyeLook::Open);
 
 // Deterministic pseudo-random numbers: the same seed draws the same art on every run.
 class Rng {
  public:
   explicit Rng(uint32_t seed) : State(seed * 2654435761u + 12345u) {}
-  double Uniform();                                     // 0 to 1
+  double Uniform();  // 0 to 1
   double Range(double lo, double hi) { return lo + (hi - lo) * Uniform(); }
 
  private:

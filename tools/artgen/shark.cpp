@@ -16,10 +16,10 @@ struct SharkPalette {
 
 SharkPalette PaletteFor(SharkLook look) {
   if (look == SharkLook::Grey)
-    return {Hex(0x4E5D78), Hex(0x8A9AB4), Hex(0xF4F6FA), Hex(0x687892), Hex(0x46546E),
-            Hex(0x161C2C), Hex(0x34405A), Hex(0x202020)};
-  return {Hex(0xA01E2A), Hex(0xE4554E), Hex(0xFFD6CC), Hex(0xC83238), Hex(0x90182A),
-          Hex(0x440810), Hex(0x7A1018), Hex(0x202020)};
+    return {Hex(0x4E5D78), Hex(0x8A9AB4), Hex(0xF4F6FA), Hex(0x687892),
+            Hex(0x46546E), Hex(0x161C2C), Hex(0x34405A), Hex(0x202020)};
+  return {Hex(0xA01E2A), Hex(0xE4554E), Hex(0xFFD6CC), Hex(0xC83238),
+          Hex(0x90182A), Hex(0x440810), Hex(0x7A1018), Hex(0x202020)};
 }
 
 // The mouth under the snout, from its back corner to its front; drop opens the jaw.
@@ -98,12 +98,10 @@ void DrawShark(cairo_t* cr, double w, double h, SharkLook look, double phase) {
   const PartColours fins{p.Fin, p.FinEdge, p.Outline};
   const double sway = phase * 1.5;
   const Fin dorsal{{X(168), top(168) + 3}, {X(134) + sway, pad}, {X(122), top(122) + 3}, 0.5, -0.2};
-  const Fin second{{X(96), top(96) + 2}, {X(84) + sway * 0.5, top(84) - 7}, {X(80), top(80) + 2},
-                   0.4, -0.15};
-  const Fin pelvic{{X(116), bottom(116) - 3}, {X(100) - sway * 0.5, bottom(100) + 7},
-                   {X(98), bottom(98) - 3}, 0.4, -0.15};
-  const Fin anal{{X(88), bottom(88) - 2}, {X(79) - sway * 0.3, bottom(79) + 5},
-                 {X(77), bottom(77) - 2}, 0.3, -0.1};
+  const Fin second{{X(96), top(96) + 2}, {X(84) + sway * 0.5, top(84) - 7}, {X(80), top(80) + 2}, 0.4, -0.15};
+  const Fin pelvic{
+      {X(116), bottom(116) - 3}, {X(100) - sway * 0.5, bottom(100) + 7}, {X(98), bottom(98) - 3}, 0.4, -0.15};
+  const Fin anal{{X(88), bottom(88) - 2}, {X(79) - sway * 0.3, bottom(79) + 5}, {X(77), bottom(77) - 2}, 0.3, -0.1};
 
   // The tail is shaded like the body, so no seam shows where they meet, and darkens
   // toward its tips.
@@ -173,8 +171,7 @@ void DrawShark(cairo_t* cr, double w, double h, SharkLook look, double phase) {
   cairo_fill(cr);
 
   // The pectoral fin sweeps down and back over the belly.
-  const Fin pectoral{{X(182), bottom(182) - 9}, {X(150) - sway, h - pad}, {X(166), bottom(166) - 7},
-                     0.45, -0.15};
+  const Fin pectoral{{X(182), bottom(182) - 9}, {X(150) - sway, h - pad}, {X(166), bottom(166) - 7}, 0.45, -0.15};
   PaintFin(cr, pectoral, fins, lw, 0);
 
   // Eye and brow.
@@ -182,8 +179,7 @@ void DrawShark(cairo_t* cr, double w, double h, SharkLook look, double phase) {
   if (beaten) {
     Eye(cr, eye, 4.5, p.Iris, p.Outline, 1.4, EyeLook::Closed);
   } else {
-    Eye(cr, eye, 4.9, p.Iris, p.Outline, 1.2,
-        look == SharkLook::Bitten ? EyeLook::Hurt : EyeLook::Open);
+    Eye(cr, eye, 4.9, p.Iris, p.Outline, 1.2, look == SharkLook::Bitten ? EyeLook::Hurt : EyeLook::Open);
   }
   cairo_new_path(cr);
   if (look == SharkLook::Grey) {

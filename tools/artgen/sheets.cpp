@@ -14,8 +14,8 @@ bool WritePng(cairo_surface_t* surface, const std::string& path) {
   return cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
 }
 
-void PaintPicture(cairo_t* cr, const StoredPicture& picture, const TPictureEntry& entry,
-                  double x, double y, double scale) {
+void PaintPicture(cairo_t* cr, const StoredPicture& picture, const TPictureEntry& entry, double x, double y,
+                  double scale) {
   SurfacePtr shown = ToDisplaySurface(picture, entry);
   cairo_save(cr);
   cairo_translate(cr, x, y);

@@ -43,5 +43,4 @@ enum TReplayExit : int {
 
 // Runs the whole replay in the current folder (where the high-score file lives). The
 // trace and the final state go to `out`, complaints to `err`.
-TReplayExit RunReplay(const TReplayScript& script, const TReplayOptions& options, std::ostream& out,
-                      std::ostream& err);
+TReplayExit RunReplay(const TReplayScript& script, const TReplayOptions& options, std::ostream& out, std::ostream& err);
