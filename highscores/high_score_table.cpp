@@ -38,8 +38,6 @@ namespace {
 
 constexpr size_t MaxNameLength = sizeof(THighScoreRecord::Name);
 constexpr size_t MaxFileBytes = size_t(HighScoreEntries) * HighScoreRecordSize;
-// As many links as the system itself follows before it gives up on a loop.
-constexpr int32_t MaxLinksFollowed = 40;
 
 struct TDefaultEntry {
   const char* Name;
@@ -60,28 +58,6 @@ THighScoreLoad CreateEmptyFile(const std::string& path, THighScores& table) {
     return THighScoreLoad::Unreadable;
   }
   return created.Close() ? THighScoreLoad::Created : THighScoreLoad::NotCreated;
-}
-
-// The file that a save must replace: `path` itself, or the end of its chain of symbolic
-// links (which need not exist yet). Nothing for a loop of links or a path that cannot be
-// looked at.
-std::optional<std::filesystem::path> FinalTarget(const std::string& path) {
-  std::filesystem::path at = path;
-  for (int32_t followed = 0; followed <= MaxLinksFollowed; ++followed) {
-    struct stat info {};
-    if (::lstat(at.c_str(), &info) != 0) {
-      if (errno == ENOENT) return at;
-      return std::nullopt;
-    }
-    if (!S_ISLNK(info.st_mode)) return at;
-    std::error_code fault;
-    const std::filesystem::path leadsTo = std::filesystem::read_symlink(at, fault);
-    if (fault) return std::nullopt;
-    // A relative link is relative to the folder the link lies in; an absolute one
-    // replaces the whole path.
-    at = at.parent_path() / leadsTo;
-  }
-  return std::nullopt;
 }
 
 std::filesystem::path FolderOf(const std::filesystem::path& file) {
@@ -189,7 +165,7 @@ THighScoreLoad LoadHighScoreFile(const std::string& path, THighScores& table) {
 
 bool SaveHighScoreFile(const THighScores& table, const std::string& path) {
   if (table.FileUnread) return false;
-  const std::optional<std::filesystem::path> target = FinalTarget(path);
+  const std::optional<std::filesystem::path> target = FinalLinkTarget(path);
   if (!target) return false;
 
   struct stat old {};

@@ -1,8 +1,16 @@
 #include "platform/file_io.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+namespace {
+
+// As many links as the kernel itself follows before it gives up.
+constexpr int32_t MostLinksFollowed = 40;
+
+}  // namespace
 
 bool TFileDescriptor::Close() {
   if (FFd < 0) return true;
@@ -37,4 +45,23 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
     done += size_t(put);
   }
   return true;
+}
+
+std::optional<std::filesystem::path> FinalLinkTarget(const std::filesystem::path& path) {
+  std::filesystem::path at = path;
+  for (int32_t followed = 0; followed <= MostLinksFollowed; ++followed) {
+    struct stat info {};
+    if (::lstat(at.c_str(), &info) != 0) {
+      if (errno == ENOENT) return at;
+      return std::nullopt;
+    }
+    if (!S_ISLNK(info.st_mode)) return at;
+    std::error_code fault;
+    const std::filesystem::path leadsTo = std::filesystem::read_symlink(at, fault);
+    if (fault) return std::nullopt;
+    // A relative link is relative to the folder the link lies in; an absolute one
+    // replaces the whole path.
+    at = at.parent_path() / leadsTo;
+  }
+  return std::nullopt;
 }

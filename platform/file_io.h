@@ -1,10 +1,12 @@
 // The few POSIX file steps that the files the program keeps (the high-score table, the
 // recordings, the settings) all take: a descriptor that closes itself, a read that stops
-// at a limit, and a write that puts every byte or says why not.
+// at a limit, a write that puts every byte or says why not, and the file a link leads to.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <vector>
 
 class TFileDescriptor {
@@ -30,3 +32,9 @@ bool ReadUpTo(int fd, size_t limit, std::vector<uint8_t>& bytes);
 // Writes every byte; false when that could not be done (errno says why; a write that
 // took nothing counts as an input/output error).
 bool WriteAll(int fd, const uint8_t* data, size_t size);
+
+// The file that a write must replace so that a file the player keeps elsewhere and links
+// in stays where it is kept: `path` itself, or the end of its chain of symbolic links
+// (which need not exist yet). Nothing for a loop of links or a path that cannot be
+// looked at.
+std::optional<std::filesystem::path> FinalLinkTarget(const std::filesystem::path& path);

@@ -13,6 +13,9 @@
 #include <filesystem>
 #include <utility>
 
+#include "platform/file_io.h"
+#include "platform/xdg_folders.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -21,8 +24,6 @@ namespace fs = std::filesystem;
 constexpr size_t MostSettingsBytes = 64 * 1024;
 // A line quoted back to the player is cut to this many characters.
 constexpr size_t MostQuotedCharacters = 60;
-// Links followed from the settings file's name to the file itself.
-constexpr int32_t MostLinksFollowed = 16;
 
 struct TSettingName {
   TSetting Which;
@@ -182,31 +183,11 @@ std::vector<std::string_view> Lines(std::string_view text) {
 
 std::string Why(int error) { return std::strerror(error); }
 
-// A descriptor that closes itself on every way out.
-class TDescriptor {
- public:
-  explicit TDescriptor(int fd) : FFd(fd) {}
-  ~TDescriptor() { Close(); }
-  TDescriptor(const TDescriptor&) = delete;
-  TDescriptor& operator=(const TDescriptor&) = delete;
-  int Get() const { return FFd; }
-  bool Open() const { return FFd >= 0; }
-  bool Close() {
-    if (FFd < 0) return true;
-    const int result = ::close(FFd);
-    FFd = -1;
-    return result == 0;
-  }
-
- private:
-  int FFd;
-};
-
 // The file's text: empty for a file that is not there, nothing (with `error`) for one
 // that cannot be read.
 std::optional<std::string> ReadText(const std::string& path, std::string& error) {
   // Without blocking, so that a pipe put where the file should be cannot hang the game.
-  TDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  TFileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (!file.Open()) {
     if (errno == ENOENT) return std::string();
     error = Why(errno);
@@ -221,52 +202,16 @@ std::optional<std::string> ReadText(const std::string& path, std::string& error)
     error = "not a file";
     return std::nullopt;
   }
-  std::string text;
-  char block[4096];
-  for (;;) {
-    const ssize_t got = ::read(file.Get(), block, sizeof block);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      error = Why(errno);
-      return std::nullopt;
-    }
-    if (got == 0) break;
-    text.append(block, size_t(got));
-    if (text.size() > MostSettingsBytes) {
-      error = "too large to be settings";
-      return std::nullopt;
-    }
+  std::vector<uint8_t> bytes;
+  if (!ReadUpTo(file.Get(), MostSettingsBytes + 1, bytes)) {
+    error = Why(errno);
+    return std::nullopt;
   }
-  return text;
-}
-
-bool WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t put = ::write(fd, text.data(), text.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      if (put == 0) errno = EIO;
-      return false;
-    }
-    text.remove_prefix(size_t(put));
+  if (bytes.size() > MostSettingsBytes) {
+    error = "too large to be settings";
+    return std::nullopt;
   }
-  return true;
-}
-
-// The file a write must replace: `path` itself or the end of its chain of symbolic links,
-// so that a settings file kept elsewhere and linked in stays where the player keeps it.
-std::optional<fs::path> FinalTarget(const fs::path& path) {
-  fs::path at = path;
-  for (int32_t followed = 0; followed <= MostLinksFollowed; ++followed) {
-    struct stat info {};
-    if (::lstat(at.c_str(), &info) != 0) return errno == ENOENT ? std::optional(at) : std::nullopt;
-    if (!S_ISLNK(info.st_mode)) return at;
-    std::error_code fault;
-    const fs::path leadsTo = fs::read_symlink(at, fault);
-    if (fault) return std::nullopt;
-    at = at.parent_path() / leadsTo;
-  }
-  return std::nullopt;
+  return std::string(bytes.begin(), bytes.end());
 }
 
 // Every missing folder on the way to `folder`, made private to the player.
@@ -354,17 +299,8 @@ std::string SettingsTextWith(std::string_view text, TSetting which, const TPlaye
 }
 
 std::string SettingsFilePath() {
-  // The XDG rules ignore a relative path here.
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  fs::path base;
-  if (config && config[0] == '/') {
-    base = config;
-  } else {
-    const char* home = std::getenv("HOME");
-    if (!home || home[0] != '/') return {};
-    base = fs::path(home) / ".config";
-  }
-  return (base / "marovane" / "marovane.conf").string();
+  const std::string config = ConfigHome();
+  return config.empty() ? "" : (fs::path(config) / "marovane" / "marovane.conf").string();
 }
 
 void TSettingsFile::Load(TPlayerSettings& settings, const std::function<void(const std::string&)>& complain) {
@@ -386,7 +322,7 @@ bool TSettingsFile::Remember(TSetting which, const TPlayerSettings& settings, st
     error = "there is no home folder to keep them in";
     return false;
   }
-  const std::optional<fs::path> target = FinalTarget(FPath);
+  const std::optional<fs::path> target = FinalLinkTarget(FPath);
   if (!target) {
     error = "cannot follow " + FPath;
     return false;
@@ -414,14 +350,15 @@ bool TSettingsFile::Remember(TSetting which, const TPlayerSettings& settings, st
     fd = ::open(temporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }
-  TDescriptor temporary(fd);
+  TFileDescriptor temporary(fd);
   if (!temporary.Open()) {
     error = "cannot write in " + folder.string() + ": " + Why(errno);
     return false;
   }
   const std::string newText = SettingsTextWith(*text, which, settings);
   const bool written = (!oldExists || ::fchmod(temporary.Get(), old.st_mode & 07777) == 0) &&
-                       WriteAll(temporary.Get(), newText) && ::fsync(temporary.Get()) == 0;
+                       WriteAll(temporary.Get(), reinterpret_cast<const uint8_t*>(newText.data()), newText.size()) &&
+                       ::fsync(temporary.Get()) == 0;
   const int writeFault = errno;
   if (!temporary.Close() || !written || std::rename(temporaryName.c_str(), target->c_str()) != 0) {
     error = "cannot write " + target->string() + ": " + Why(written ? errno : writeFault);

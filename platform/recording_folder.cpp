@@ -18,6 +18,7 @@
 #include <tuple>
 
 #include "platform/file_io.h"
+#include "platform/xdg_folders.h"
 
 namespace {
 
@@ -152,17 +153,8 @@ std::vector<THighScoreLink> LinksStillHeld(const std::vector<THighScoreLink>& li
 }  // namespace
 
 std::string RecordingsFolder() {
-  // The XDG rules ignore a relative path here.
-  const char* data = std::getenv("XDG_DATA_HOME");
-  fs::path base;
-  if (data && data[0] == '/') {
-    base = data;
-  } else {
-    const char* home = std::getenv("HOME");
-    if (!home || home[0] != '/') return {};
-    base = fs::path(home) / ".local" / "share";
-  }
-  return (base / "marovane" / "recordings").string();
+  const std::string data = DataHome();
+  return data.empty() ? "" : (fs::path(data) / "marovane" / "recordings").string();
 }
 
 std::string RecordingFileName(int64_t playStartedAt, uint16_t score, int32_t sequence) {

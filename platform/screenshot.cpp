@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "platform/png_writer.h"
+#include "platform/xdg_folders.h"
 
 namespace {
 
@@ -45,15 +46,8 @@ std::optional<std::string> Unquoted(std::string_view value) {
   return out;
 }
 
-std::string HomeFolder() {
-  const char* home = std::getenv("HOME");
-  return home && home[0] == '/' ? home : "";
-}
-
 std::optional<std::string> PicturesFolderFromUserDirsFile(const std::string& home) {
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  const fs::path base = config && config[0] == '/' ? fs::path(config) : fs::path(home) / ".config";
-  std::ifstream in(base / "user-dirs.dirs");
+  std::ifstream in(fs::path(ConfigHome()) / "user-dirs.dirs");
   if (!in) return std::nullopt;
   std::stringstream text;
   text << in.rdbuf();
