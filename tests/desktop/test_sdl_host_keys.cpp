@@ -27,6 +27,7 @@
 #include "platform/sdl_host.h"
 #include "platform/surface.h"
 #include "platform/virtual_keys.h"
+#include "tests/desktop/sdl_test_support.h"
 #include "tests/environment_test_support.h"
 #include "tests/png_test_support.h"
 #include "tests/shell_test_support.h"
@@ -37,17 +38,6 @@ namespace {
 
 constexpr int32_t Width = 800, Height = 600;
 constexpr uint32_t Blue = 0xFF0000FF, Red = 0xFFFF0000;
-
-// The window's pixels as 0xFFRRGGBB, row by row.
-std::vector<uint32_t> Shown(SDL_Window* window, int& width, int& height) {
-  SDL_Renderer* renderer = SDL_GetRenderer(window);
-  SDL_GetRendererOutputSize(renderer, &width, &height);
-  std::vector<uint32_t> pixels(size_t(width) * size_t(height));
-  EXPECT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4), 0)
-      << SDL_GetError();
-  for (uint32_t& pixel : pixels) pixel |= 0xFF000000;
-  return pixels;
-}
 
 // A window's share of one region: how many of its pixels are not `colour`.
 struct TRegion {
@@ -110,15 +100,7 @@ class SdlHostKeys : public ::testing::Test {
   }
 
   void Key(SDL_Keycode key, bool down, Uint16 mod = KMOD_NONE, bool repeat = false) {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.windowID = SDL_GetWindowID(Window);
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.repeat = repeat;
-    e.key.keysym.sym = key;
-    e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-    e.key.keysym.mod = mod;
-    SDL_PushEvent(&e);
+    PushKey(Window, key, down, mod, repeat);
   }
 
   void Press(SDL_Keycode key) {

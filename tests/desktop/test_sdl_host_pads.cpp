@@ -17,6 +17,7 @@
 #include "platform/dxinput.h"
 #include "platform/sdl_host.h"
 #include "platform/virtual_keys.h"
+#include "tests/desktop/sdl_test_support.h"
 
 namespace {
 
@@ -319,17 +320,7 @@ class SdlHostFullScreenKey : public SdlHostPads {
     ASSERT_NE(Window, nullptr);
   }
 
-  void Key(bool down, SDL_Keycode key, Uint16 mod, bool repeat = false) {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.windowID = SDL_GetWindowID(Window);
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.repeat = repeat;
-    e.key.keysym.sym = key;
-    e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-    e.key.keysym.mod = mod;
-    SDL_PushEvent(&e);
-  }
+  void Key(bool down, SDL_Keycode key, Uint16 mod, bool repeat = false) { PushKey(Window, key, down, mod, repeat); }
 
   // What reached the game of the Enter key: 'D' down, 'R' repeat, 'U' up.
   std::string EnterSeen() {

@@ -19,6 +19,7 @@
 #include "platform/sdl_video.h"
 #include "platform/surface.h"
 #include "platform/types.h"
+#include "tests/desktop/sdl_test_support.h"
 
 namespace {
 
@@ -31,17 +32,6 @@ void Spoil(SDL_Window* window) {
   SDL_SetRenderDrawColor(renderer, 255, 0, 0, 255);
   SDL_RenderClear(renderer);
   SDL_RenderPresent(renderer);
-}
-
-// The window's pixels as 0xFFRRGGBB, row by row.
-std::vector<uint32_t> Shown(SDL_Window* window, int& width, int& height) {
-  SDL_Renderer* renderer = SDL_GetRenderer(window);
-  SDL_GetRendererOutputSize(renderer, &width, &height);
-  std::vector<uint32_t> pixels(size_t(width) * size_t(height));
-  EXPECT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4), 0)
-      << SDL_GetError();
-  for (uint32_t& pixel : pixels) pixel |= 0xFF000000;
-  return pixels;
 }
 
 // Checks that the blue picture fills exactly `place` and that everything else is black.

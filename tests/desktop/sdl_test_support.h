@@ -1,0 +1,33 @@
+// What the tests of the SDL host ask of SDL itself: the pixels a window shows, and a key
+// pressed or let go in it as the keyboard would.
+#pragma once
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+// The window's pixels as 0xFFRRGGBB, row by row.
+inline std::vector<uint32_t> Shown(SDL_Window* window, int& width, int& height) {
+  SDL_Renderer* renderer = SDL_GetRenderer(window);
+  SDL_GetRendererOutputSize(renderer, &width, &height);
+  std::vector<uint32_t> pixels(size_t(width) * size_t(height));
+  EXPECT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4), 0)
+      << SDL_GetError();
+  for (uint32_t& pixel : pixels) pixel |= 0xFF000000;
+  return pixels;
+}
+
+// A key event for `window`, queued as SDL queues the keyboard's.
+inline void PushKey(SDL_Window* window, SDL_Keycode key, bool down, Uint16 mod = KMOD_NONE, bool repeat = false) {
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.windowID = SDL_GetWindowID(window);
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.repeat = repeat;
+  e.key.keysym.sym = key;
+  e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+  e.key.keysym.mod = mod;
+  SDL_PushEvent(&e);
+}
