@@ -1,5 +1,6 @@
-// What the tests of the SDL host ask of SDL itself: the pixels a window shows, and a key
-// pressed or let go in it as the keyboard would.
+// What the tests of the SDL host ask of SDL itself: the pixels a window shows, a key
+// pressed or let go in it as the keyboard would, and the host's events taken as the
+// event loop takes them.
 #pragma once
 
 #include <SDL.h>
@@ -7,6 +8,9 @@
 
 #include <cstdint>
 #include <vector>
+
+#include "platform/application.h"
+#include "platform/host.h"
 
 // The window's pixels as 0xFFRRGGBB, row by row.
 inline std::vector<uint32_t> Shown(SDL_Window* window, int& width, int& height) {
@@ -30,4 +34,17 @@ inline void PushKey(SDL_Window* window, SDL_Keycode key, bool down, Uint16 mod =
   e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
   e.key.keysym.mod = mod;
   SDL_PushEvent(&e);
+}
+
+// Every event the host has for the game now, each also handed to the application as the
+// event loop does.
+inline std::vector<THostEvent> DrainHostEvents(TApplication& app) {
+  std::vector<THostEvent> events;
+  THostEvent event;
+  while (app.Host().WaitEvent(event, 0)) {
+    if (event.Kind == THostEvent::None) continue;
+    events.push_back(event);
+    app.Dispatch(event);
+  }
+  return events;
 }

@@ -109,18 +109,7 @@ class SdlHostKeys : public ::testing::Test {
     Drain();
   }
 
-  // Every event the host has for the game now, each handed to the application as the
-  // event loop does.
-  std::vector<THostEvent> Drain() {
-    std::vector<THostEvent> events;
-    THostEvent event;
-    while (App->Host().WaitEvent(event, 0)) {
-      if (event.Kind == THostEvent::None) continue;
-      events.push_back(event);
-      App->Dispatch(event);
-    }
-    return events;
-  }
+  std::vector<THostEvent> Drain() { return DrainHostEvents(*App); }
 
   bool FullScreen() const { return (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
   TMixerAudio* Mixer() { return dynamic_cast<TMixerAudio*>(App->Host().Audio()); }

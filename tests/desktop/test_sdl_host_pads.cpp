@@ -78,18 +78,7 @@ class SdlHostPads : public ::testing::Test {
     ASSERT_EQ(SDL_JoystickDetachVirtual(index), 0) << SDL_GetError();
   }
 
-  // Every event the host has for the game now, each also handed to the application as
-  // the event loop does.
-  std::vector<THostEvent> Drain() {
-    std::vector<THostEvent> events;
-    THostEvent event;
-    while (App->Host().WaitEvent(event, 0)) {
-      if (event.Kind == THostEvent::None) continue;
-      events.push_back(event);
-      App->Dispatch(event);
-    }
-    return events;
-  }
+  std::vector<THostEvent> Drain() { return DrainHostEvents(*App); }
 
   // What the devices hold once a frame has read them (a tap since the last frame counts once).
   TDXInputStates Held() {
