@@ -31,6 +31,31 @@ struct THostEvent {
   int32_t Value = 0;
   int32_t Button = 0;
   bool Pressed = false;
+
+  // An event of each kind, with the fields that kind uses.
+  static THostEvent Of(TKind kind) {
+    THostEvent event;
+    event.Kind = kind;
+    return event;
+  }
+  static THostEvent OfKey(bool down, uint16_t key, bool repeat = false) {
+    THostEvent event = Of(down ? KeyDown : KeyUp);
+    event.Key = key;
+    event.Repeat = repeat;
+    return event;
+  }
+  static THostEvent OfAxis(int32_t axis, int32_t value) {
+    THostEvent event = Of(JoyAxis);
+    event.Axis = axis;
+    event.Value = value;
+    return event;
+  }
+  static THostEvent OfButton(int32_t button, bool pressed) {
+    THostEvent event = Of(JoyButton);
+    event.Button = button;
+    event.Pressed = pressed;
+    return event;
+  }
 };
 
 // Mixer channels, one per playing copy of a wave.

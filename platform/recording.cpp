@@ -362,7 +362,6 @@ std::optional<TRecordedItem> TRecordingCursor::Next() {
     return std::nullopt;
   }
   std::optional<TRecordedItem> item;
-  THostEvent event;
   switch (kind) {
     case TagFrames: {
       const uint64_t run = in.Unsigned();
@@ -382,32 +381,26 @@ std::optional<TRecordedItem> TRecordingCursor::Next() {
     case TagKeyUp: {
       const uint64_t key = in.Unsigned();
       if (key > 0xFFFF) in.Fail();
-      event.Kind = kind == TagKeyDown ? THostEvent::KeyDown : THostEvent::KeyUp;
-      event.Key = uint16_t(key);
-      event.Repeat = repeat;
-      item = TRecordedItem::EventOf(event);
+      item = TRecordedItem::EventOf(THostEvent::OfKey(kind == TagKeyDown, uint16_t(key), repeat));
       break;
     }
-    case TagJoyAxis:
-      event.Kind = THostEvent::JoyAxis;
-      event.Axis = Int32(in);
-      event.Value = Int32(in);
-      item = TRecordedItem::EventOf(event);
+    case TagJoyAxis: {
+      // The axis comes before its value.
+      const int32_t axis = Int32(in);
+      const int32_t value = Int32(in);
+      item = TRecordedItem::EventOf(THostEvent::OfAxis(axis, value));
       break;
+    }
     case TagJoyButtonDown:
     case TagJoyButtonUp:
-      event.Kind = THostEvent::JoyButton;
-      event.Button = Int32(in);
-      event.Pressed = kind == TagJoyButtonDown;
-      item = TRecordedItem::EventOf(event);
+      item = TRecordedItem::EventOf(THostEvent::OfButton(Int32(in), kind == TagJoyButtonDown));
       break;
     case TagFocusGained:
     case TagFocusLost:
     case TagQuit:
-      event.Kind = kind == TagFocusGained ? THostEvent::FocusGained
-                   : kind == TagFocusLost ? THostEvent::FocusLost
-                                          : THostEvent::Quit;
-      item = TRecordedItem::EventOf(event);
+      item = TRecordedItem::EventOf(THostEvent::Of(kind == TagFocusGained ? THostEvent::FocusGained
+                                                   : kind == TagFocusLost ? THostEvent::FocusLost
+                                                                          : THostEvent::Quit));
       break;
     default: FFault = "an unknown item"; return std::nullopt;
   }

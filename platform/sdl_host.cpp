@@ -209,11 +209,7 @@ class TSdlHost : public THost {
     }
   }
 
-  void Emit(THostEvent::TKind kind) {
-    THostEvent out;
-    out.Kind = kind;
-    FPending.push_back(out);
-  }
+  void Emit(THostEvent::TKind kind) { FPending.push_back(THostEvent::Of(kind)); }
 
   void HostKey(THostKey key) {
     switch (key) {

@@ -46,10 +46,7 @@ THostKey TSdlInput::TranslateKey(const SDL_KeyboardEvent& key) {
       return down && !key.repeat ? THostKey::FullScreen : THostKey::None;
     }
   }
-  THostEvent out;
-  out.Kind = down ? THostEvent::KeyDown : THostEvent::KeyUp;
-  out.Key = VirtualKeyFromSdl(key.keysym.sym);
-  out.Repeat = key.repeat != 0;
+  const THostEvent out = THostEvent::OfKey(down, VirtualKeyFromSdl(key.keysym.sym), key.repeat != 0);
   if (out.Key != 0) Emit(out);
   return THostKey::None;
 }
@@ -111,21 +108,13 @@ void TSdlInput::EmitAxis(int axis) {
   const int32_t value = FPad[axis] != 0 ? FPad[axis] : FStick[axis];
   if (value == FReportedAxis[axis]) return;
   FReportedAxis[axis] = value;
-  THostEvent out;
-  out.Kind = THostEvent::JoyAxis;
-  out.Axis = axis;
-  out.Value = value;
-  Emit(out);
+  Emit(THostEvent::OfAxis(axis, value));
 }
 
 void TSdlInput::EmitButton(int32_t number, bool down) {
   if (number < 1 || number > 32 || FReportedButtons[size_t(number - 1)] == down) return;
   FReportedButtons[size_t(number - 1)] = down;
-  THostEvent out;
-  out.Kind = THostEvent::JoyButton;
-  out.Button = number;
-  out.Pressed = down;
-  Emit(out);
+  Emit(THostEvent::OfButton(number, down));
 }
 
 void TSdlInput::ControllerButton(uint8_t button, bool down) {

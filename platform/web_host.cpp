@@ -123,16 +123,11 @@ bool ReadTestInput(const std::string& path, std::vector<TTestCommand>& commands,
     if (!(words >> kind >> a) || command.Frame < 1) return false;
     THostEvent& event = command.Event;
     if (kind == "down" || kind == "up") {
-      event.Kind = kind == "down" ? THostEvent::KeyDown : THostEvent::KeyUp;
-      event.Key = uint16_t(a);
+      event = THostEvent::OfKey(kind == "down", uint16_t(a));
     } else if (kind == "axis" && words >> b) {
-      event.Kind = THostEvent::JoyAxis;
-      event.Axis = a;
-      event.Value = b;
+      event = THostEvent::OfAxis(a, b);
     } else if (kind == "button" && words >> b) {
-      event.Kind = THostEvent::JoyButton;
-      event.Button = a;
-      event.Pressed = b != 0;
+      event = THostEvent::OfButton(a, b != 0);
     } else if (kind == "lag") {
       command.Lag = a;
     } else {
@@ -275,11 +270,7 @@ class TWebHost : public THost {
     }
   }
 
-  void Emit(THostEvent::TKind kind) {
-    THostEvent out;
-    out.Kind = kind;
-    FPending.push_back(out);
-  }
+  void Emit(THostEvent::TKind kind) { FPending.push_back(THostEvent::Of(kind)); }
 
   std::deque<THostEvent> FPending;  // before FInput, which is handed it
   TWebVideo FVideo;

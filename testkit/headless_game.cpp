@@ -61,46 +61,20 @@ void THeadlessGame::Dispatch(const THostEvent& event) {
   }
 }
 
-void THeadlessGame::KeyDown(uint16_t key) {
-  THostEvent event;
-  event.Kind = THostEvent::KeyDown;
-  event.Key = key;
-  Dispatch(event);
-}
+void THeadlessGame::KeyDown(uint16_t key) { Dispatch(THostEvent::OfKey(true, key)); }
 
-void THeadlessGame::KeyUp(uint16_t key) {
-  THostEvent event;
-  event.Kind = THostEvent::KeyUp;
-  event.Key = key;
-  Dispatch(event);
-}
+void THeadlessGame::KeyUp(uint16_t key) { Dispatch(THostEvent::OfKey(false, key)); }
 
 void THeadlessGame::Tap(uint16_t key) {
   KeyDown(key);
   KeyUp(key);
 }
 
-void THeadlessGame::JoystickAxis(int32_t axis, int32_t value) {
-  THostEvent event;
-  event.Kind = THostEvent::JoyAxis;
-  event.Axis = axis;
-  event.Value = value;
-  Dispatch(event);
-}
+void THeadlessGame::JoystickAxis(int32_t axis, int32_t value) { Dispatch(THostEvent::OfAxis(axis, value)); }
 
-void THeadlessGame::JoystickButton(int32_t button, bool held) {
-  THostEvent event;
-  event.Kind = THostEvent::JoyButton;
-  event.Button = button;
-  event.Pressed = held;
-  Dispatch(event);
-}
+void THeadlessGame::JoystickButton(int32_t button, bool held) { Dispatch(THostEvent::OfButton(button, held)); }
 
-void THeadlessGame::ReleaseEverything() {
-  THostEvent event;
-  event.Kind = THostEvent::FocusLost;
-  Dispatch(event);
-}
+void THeadlessGame::ReleaseEverything() { Dispatch(THostEvent::Of(THostEvent::FocusLost)); }
 
 bool THeadlessGame::Advance(uint32_t milliseconds) {
   const int64_t before = FForm->DXTimer1.EventCount();
