@@ -284,10 +284,7 @@ TEST_F(RecordedGames, ThatAreNoGoodGiveOneLineAndStatusTwo) {
          r.CarriedWorld = EncodeCarriedWorld(world);
          r.Start = TRecordingStart::RestartByKey;
          auto items = ItemsOf(r);
-         THostEvent escape;
-         escape.Kind = THostEvent::KeyDown;
-         escape.Key = VK_ESCAPE;
-         items.insert(items.begin(), TRecordedItem::EventOf(escape));
+         items.insert(items.begin(), TRecordedItem::EventOf(THostEvent::OfKey(true, VK_ESCAPE)));
          r.Stream = StreamOf(items);
        }),
        "the world it begins with does not fit this game"},
@@ -335,10 +332,7 @@ TEST_F(RecordedGames, ThatGoOtherwiseNeverHang) {
   int32_t seeds = 0;
   size_t at = 0;
   while (seeds < 2) seeds += items[at++].Kind == TRecordedItem::SeedItem ? 1 : 0;
-  THostEvent pause;
-  pause.Kind = THostEvent::KeyDown;
-  pause.Key = VK_KEY('P');
-  items.insert(items.begin() + long(at), TRecordedItem::EventOf(pause));
+  items.insert(items.begin() + long(at), TRecordedItem::EventOf(THostEvent::OfKey(true, VK_KEY('P'))));
   recording.Stream = StreamOf(items);
   const std::string path = (Folder.Path() / "paused.mvrec").string();
   WriteRecording(path, recording);

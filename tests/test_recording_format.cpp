@@ -12,54 +12,28 @@
 
 namespace {
 
-THostEvent Event(THostEvent::TKind kind) {
-  THostEvent event;
-  event.Kind = kind;
-  return event;
-}
-
-THostEvent Key(THostEvent::TKind kind, uint16_t key, bool repeat = false) {
-  THostEvent event = Event(kind);
-  event.Key = key;
-  event.Repeat = repeat;
-  return event;
-}
-
-THostEvent Axis(int32_t axis, int32_t value) {
-  THostEvent event = Event(THostEvent::JoyAxis);
-  event.Axis = axis;
-  event.Value = value;
-  return event;
-}
-
-THostEvent Button(int32_t button, bool pressed) {
-  THostEvent event = Event(THostEvent::JoyButton);
-  event.Button = button;
-  event.Pressed = pressed;
-  return event;
-}
-
 // Every kind of item there is, with values at their edges.
 std::vector<TRecordedItem> EveryItem() {
   std::vector<TRecordedItem> items = {
       TRecordedItem::SeedOf(0xFEDCBA9876543210ull),
       TRecordedItem::FrameOf(1),
       TRecordedItem::FrameOf(1),
-      TRecordedItem::EventOf(Key(THostEvent::KeyDown, VK_KEY('Z'))),
+      TRecordedItem::EventOf(THostEvent::OfKey(true, VK_KEY('Z'))),
       TRecordedItem::FrameOf(1),
       TRecordedItem::SeedOf(0),
-      TRecordedItem::EventOf(Key(THostEvent::KeyDown, VK_LEFT, true)),
-      TRecordedItem::EventOf(Key(THostEvent::KeyUp, 0xFFFF)),
-      TRecordedItem::EventOf(Key(THostEvent::KeyUp, 0, true)),
-      TRecordedItem::EventOf(Axis(0, -1000)),
-      TRecordedItem::EventOf(Axis(std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max())),
-      TRecordedItem::EventOf(Button(1, true)),
-      TRecordedItem::EventOf(Button(-7, false)),
-      TRecordedItem::EventOf(Event(THostEvent::FocusLost)),
-      TRecordedItem::EventOf(Event(THostEvent::FocusGained)),
+      TRecordedItem::EventOf(THostEvent::OfKey(true, VK_LEFT, true)),
+      TRecordedItem::EventOf(THostEvent::OfKey(false, 0xFFFF)),
+      TRecordedItem::EventOf(THostEvent::OfKey(false, 0, true)),
+      TRecordedItem::EventOf(THostEvent::OfAxis(0, -1000)),
+      TRecordedItem::EventOf(
+          THostEvent::OfAxis(std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max())),
+      TRecordedItem::EventOf(THostEvent::OfButton(1, true)),
+      TRecordedItem::EventOf(THostEvent::OfButton(-7, false)),
+      TRecordedItem::EventOf(THostEvent::Of(THostEvent::FocusLost)),
+      TRecordedItem::EventOf(THostEvent::Of(THostEvent::FocusGained)),
       TRecordedItem::FrameOf(3),
       TRecordedItem::FrameOf(std::numeric_limits<int32_t>::max()),
-      TRecordedItem::EventOf(Event(THostEvent::Quit)),
+      TRecordedItem::EventOf(THostEvent::Of(THostEvent::Quit)),
       TRecordedItem::FrameOf(1),
   };
   return items;
@@ -158,7 +132,7 @@ TEST(RecordingBytes, ReadBackWhateverTheGameRecorded) {
     TRecordingEnd End;
     std::vector<TRecordedItem> Lead;  // before EveryItem()
   };
-  THostEvent escape = Key(THostEvent::KeyDown, VK_ESCAPE);
+  THostEvent escape = THostEvent::OfKey(true, VK_ESCAPE);
   for (const TCase& c : std::vector<TCase>{
            {"from the start to the program's end", TRecordingStart::StartUp, TRecordingEnd::Stopped, {}},
            {"from the start to a restart", TRecordingStart::StartUp, TRecordingEnd::Restart, {}},
@@ -215,12 +189,12 @@ std::vector<TInputStep> RandomInputSteps(uint64_t seed, int32_t count) {
     TInputStep step{TInputStep::Dispatch, {}};
     switch (below(9)) {
       case 0:
-      case 1: step.Event = Key(THostEvent::KeyDown, keys[below(13)], below(4) == 0); break;
+      case 1: step.Event = THostEvent::OfKey(true, keys[below(13)], below(4) == 0); break;
       case 2:
-      case 3: step.Event = Key(THostEvent::KeyUp, keys[below(13)]); break;
-      case 4: step.Event = Axis(int32_t(below(3)), int32_t(below(2401)) - 1200); break;
-      case 5: step.Event = Button(int32_t(below(34)), below(2) == 0); break;
-      case 6: step.Event = Event(below(6) == 0 ? THostEvent::FocusLost : THostEvent::FocusGained); break;
+      case 3: step.Event = THostEvent::OfKey(false, keys[below(13)]); break;
+      case 4: step.Event = THostEvent::OfAxis(int32_t(below(3)), int32_t(below(2401)) - 1200); break;
+      case 5: step.Event = THostEvent::OfButton(int32_t(below(34)), below(2) == 0); break;
+      case 6: step.Event = THostEvent::Of(below(6) == 0 ? THostEvent::FocusLost : THostEvent::FocusGained); break;
       case 7: step.Kind = TInputStep::Update; break;
       default:
         step.Kind = TInputStep::UseUpAPress;

@@ -51,13 +51,7 @@ class Watching : public ::testing::Test {
   }
 
   // The watcher presses a key of the window.
-  void Press(uint16_t key, bool repeat = false) {
-    THostEvent event;
-    event.Kind = THostEvent::KeyDown;
-    event.Key = key;
-    event.Repeat = repeat;
-    Player->ViewerEvent(event);
-  }
+  void Press(uint16_t key, bool repeat = false) { Player->ViewerEvent(THostEvent::OfKey(true, key, repeat)); }
 
   TScratchFolder Folder;
   TScratchDataHome Home{Folder.Path()};
