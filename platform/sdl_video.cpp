@@ -66,7 +66,6 @@ constexpr int32_t EmptySegmentGrey = 70;
 constexpr int32_t MutedSegmentGrey = 120;
 // When the display does not say how often it shows a picture.
 constexpr uint32_t UsualRefreshMs = 17;
-constexpr int32_t MostVolumeShown = MostVolume;
 constexpr size_t MostTextsKept = 64;
 
 int32_t Scaled(int32_t units, const TPicturePlace& place) {
@@ -257,7 +256,7 @@ void TSdlVideo::DrawVolumeBar(const TPicturePlace& place) {
   const int32_t left = panel.x + padding + Scaled(look.LabelWidth, place);
   const int32_t width = panel.x + panel.w - padding - left;
   const int32_t gap = Scaled(look.Gap, place);
-  const int32_t lit = (FOverlay.Volume * look.Segments + MostVolumeShown - 1) / MostVolumeShown;
+  const int32_t lit = (FOverlay.Volume * look.Segments + MostVolume - 1) / MostVolume;
   for (int32_t i = 0; i < look.Segments; ++i) {
     const int32_t x0 = left + width * i / look.Segments, x1 = left + width * (i + 1) / look.Segments - gap;
     const SDL_Rect segment{x0, panel.y + padding, std::max(1, x1 - x0), panel.h - 2 * padding};
