@@ -222,17 +222,19 @@ function countPixels(picture, x0, y0, x1, y1, test) {
   return n;
 }
 
-// Text on the picture, read by tesseract from a crop of the screenshot.
-function readText(picture, x0, y0, x1, y1, name) {
+// Text on the picture, read by tesseract from a crop of the screenshot. The ink is the
+// brighter of red and green (the game's texts are white, aqua or red on water blue), or,
+// for white text that a creature may swim under, the darkest of the three channels, so
+// that a coloured body is paper as well.
+function readText(picture, x0, y0, x1, y1, name, ink = 'max(r,g)') {
   const crop = join(shots, name);
   const geometry = `${Math.round((x1 - x0) * picture.scale)}x${Math.round((y1 - y0) * picture.scale)}` +
     `+${Math.round(picture.left + x0 * picture.scale)}+${Math.round(picture.top + y0 * picture.scale)}`;
   writeFileSync(join(shots, 'whole.png'), picture.png);
-  // Black text on white, three times the size: what tesseract reads best. The game's
-  // texts are white, aqua or red on water blue, so the brighter of red and green is the
-  // ink and blue the paper.
-  execFileSync('convert', [join(shots, 'whole.png'), '-crop', geometry, '+repage', '-fx', 'max(r,g)',
-    '-negate', '-resize', '300%', crop]);
+  // Black text on white, three times the size, with a margin of paper around it (text
+  // that touches the crop's edge loses its first letter): what tesseract reads best.
+  execFileSync('convert', [join(shots, 'whole.png'), '-crop', geometry, '+repage', '-fx', ink,
+    '-negate', '-resize', '300%', '-bordercolor', 'white', '-border', '30', crop]);
   return execFileSync('tesseract', [crop, 'stdout', '--psm', '6'], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
 }
 
@@ -264,8 +266,15 @@ await page.keyboard.up('ArrowRight');
 const play2 = await gamePicture('play-later.png');
 check(countPixels(play1, 300, 200, 500, 400, isWaterBlue) > 200 * 200 / 2, 'play: water blue in the middle');
 check(countPixels(play1, 0, 0, 90, 40, isWhite) > 60, 'play: the heads-up text is drawn (white at the top left)');
-const hud = readText(play1, 0, 0, 120, 40, 'hud.png');
-check(/Score/.test(hud) && /Lives/.test(hud) && /Level/.test(hud), `play: the heads-up text reads ${JSON.stringify(hud.trim())}`);
+// A creature swimming through the corner can still hide a letter: the text is read again
+// from a later frame, at most three times.
+const readsHud = (text) => /Score/.test(text) && /Lives/.test(text) && /Level/.test(text);
+let hud = readText(play1, 0, 0, 120, 40, 'hud.png', 'min(r,min(g,b))');
+for (let tries = 1; tries < 3 && !readsHud(hud); ++tries) {
+  await waitFrames(10);
+  hud = readText(await gamePicture(), 0, 0, 120, 40, 'hud.png', 'min(r,min(g,b))');
+}
+check(readsHud(hud), `play: the heads-up text reads ${JSON.stringify(hud.trim())}`);
 let changed = 0;
 for (let y = 0; y < 600; y += 4) for (let x = 0; x < 800; x += 4) if (play1.at(x, y).join() !== play2.at(x, y).join()) ++changed;
 check(changed > 50, `play: the picture changes from frame to frame (${changed} sampled pixels differ)`);
