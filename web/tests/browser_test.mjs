@@ -238,6 +238,17 @@ function readText(picture, x0, y0, x1, y1, name, ink = 'max(r,g)') {
   return execFileSync('tesseract', [crop, 'stdout', '--psm', '6'], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
 }
 
+// A creature swimming through the text can still hide a letter: the text is read again
+// from a later frame while it does not pass the test, three reads at most.
+async function readTextUntil(test, picture, x0, y0, x1, y1, name, ink) {
+  let text = readText(picture, x0, y0, x1, y1, name, ink);
+  for (let reads = 1; reads < 3 && !test(text); ++reads) {
+    await waitFrames(10);
+    text = readText(await gamePicture(), x0, y0, x1, y1, name, ink);
+  }
+  return text;
+}
+
 console.log('\n== the page');
 await page.goto(`${origin}/marovane.html`);
 check(await waitFrames(25), 'the game runs: frames come from the browser\'s loop');
@@ -266,15 +277,9 @@ await page.keyboard.up('ArrowRight');
 const play2 = await gamePicture('play-later.png');
 check(countPixels(play1, 300, 200, 500, 400, isWaterBlue) > 200 * 200 / 2, 'play: water blue in the middle');
 check(countPixels(play1, 0, 0, 90, 40, isWhite) > 60, 'play: the heads-up text is drawn (white at the top left)');
-// A creature swimming through the corner can still hide a letter: the text is read again
-// from a later frame, at most three times.
-const readsHud = (text) => /Score/.test(text) && /Lives/.test(text) && /Level/.test(text);
-let hud = readText(play1, 0, 0, 120, 40, 'hud.png', 'min(r,min(g,b))');
-for (let tries = 1; tries < 3 && !readsHud(hud); ++tries) {
-  await waitFrames(10);
-  hud = readText(await gamePicture(), 0, 0, 120, 40, 'hud.png', 'min(r,min(g,b))');
-}
-check(readsHud(hud), `play: the heads-up text reads ${JSON.stringify(hud.trim())}`);
+const hud = await readTextUntil((text) => /Score/.test(text) && /Lives/.test(text) && /Level/.test(text),
+  play1, 0, 0, 120, 40, 'hud.png', 'min(r,min(g,b))');
+check(/Score/.test(hud) && /Lives/.test(hud) && /Level/.test(hud), `play: the heads-up text reads ${JSON.stringify(hud.trim())}`);
 let changed = 0;
 for (let y = 0; y < 600; y += 4) for (let x = 0; x < 800; x += 4) if (play1.at(x, y).join() !== play2.at(x, y).join()) ++changed;
 check(changed > 50, `play: the picture changes from frame to frame (${changed} sampled pixels differ)`);
@@ -349,8 +354,9 @@ check(await waitFor('the test input to be played', async () =>
   consoleLines.some((line) => line.startsWith('marovane: test input played')), 240000),
   `the page played the game-over input through its test hook (${consoleLines.find((l) => l.startsWith('marovane: test')) ?? 'nothing'})`);
 const entry = await gamePicture('name-entry.png');
-const prompt = readText(entry, 0, 375, 800, 410, 'name-entry-text.png');
-check(/Congratulations|Enter Your Name/i.test(prompt), `the name entry is open where the replay opens it: ${JSON.stringify(prompt.trim())}`);
+const namePrompt = /Congratulations|Enter Your Name/i;
+const prompt = await readTextUntil((text) => namePrompt.test(text), entry, 0, 375, 800, 410, 'name-entry-text.png');
+check(namePrompt.test(prompt), `the name entry is open where the replay opens it: ${JSON.stringify(prompt.trim())}`);
 await page.evaluate(() => { window.scoresKept = 0; Module.onScoresKept = () => ++window.scoresKept; });
 // As the replay types it: REPLAY 1, the 1 rubbed out, a 2, and Enter.
 await page.keyboard.type('REPLAY 1', { delay: 30 });
@@ -369,7 +375,8 @@ await page.setViewport({ width: 1600, height: 1260 });
 await page.goto(`${origin}/marovane.html`);
 check(await waitFrames(25), 'the game runs again after a reload');
 const again = await gamePicture('title-after-reload.png');
-const table = readText(again, 240, 345, 560, 555, 'table-text.png');
+const table = await readTextUntil((text) => /REPLAY 2/.test(text) && /MARINA/.test(text),
+  again, 240, 345, 560, 555, 'table-text.png');
 check(/REPLAY 2/.test(table) && /MARINA/.test(table), `the title screen's table shows the name after a reload: ${JSON.stringify(table.trim())}`);
 
 // Escape on the title ends the game, and the page says so.
