@@ -65,3 +65,11 @@ std::optional<std::filesystem::path> FinalLinkTarget(const std::filesystem::path
   }
   return std::nullopt;
 }
+
+bool MakeFolders(const std::string& folder, std::string& error) {
+  std::error_code fault;
+  std::filesystem::create_directories(folder, fault);
+  if (!fault) return true;
+  error = "cannot make " + folder + ": " + fault.message();
+  return false;
+}

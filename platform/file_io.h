@@ -1,12 +1,14 @@
 // The few POSIX file steps that the files the program keeps (the high-score table, the
-// recordings, the settings) all take: a descriptor that closes itself, a read that stops
-// at a limit, a write that puts every byte or says why not, and the file a link leads to.
+// recordings, the settings, the screenshots) all take: a descriptor that closes itself, a
+// read that stops at a limit, a write that puts every byte or says why not, the file a
+// link leads to, and a folder made with its parents.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 class TFileDescriptor {
@@ -38,3 +40,7 @@ bool WriteAll(int fd, const uint8_t* data, size_t size);
 // (which need not exist yet). Nothing for a loop of links or a path that cannot be
 // looked at.
 std::optional<std::filesystem::path> FinalLinkTarget(const std::filesystem::path& path);
+
+// Makes `folder` and the folders above it that are missing, with the usual modes; true
+// when it is there afterwards, else false with "cannot make <folder>: <why>" in `error`.
+bool MakeFolders(const std::string& folder, std::string& error);

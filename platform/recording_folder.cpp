@@ -215,12 +215,7 @@ std::optional<TRecording> ReadRecordingFile(const std::string& path, std::string
 
 std::optional<std::string> WriteRecordingFile(const std::string& folder, const TRecording& recording,
                                               std::string& error) {
-  std::error_code fault;
-  fs::create_directories(folder, fault);
-  if (fault) {
-    error = "cannot make " + folder + ": " + fault.message();
-    return std::nullopt;
-  }
+  if (!MakeFolders(folder, error)) return std::nullopt;
   const std::vector<uint8_t> bytes = EncodeRecording(recording);
   // Written under a name no reader takes for a recording, then renamed: a reader never
   // finds half a game.
@@ -240,6 +235,7 @@ std::optional<std::string> WriteRecordingFile(const std::string& folder, const T
   for (int32_t sequence = 1; sequence < 1000; ++sequence) {
     const std::string name = RecordingFileName(recording.PlayStartedAt, recording.FinalScore, sequence);
     const fs::path path = fs::path(folder) / name;
+    std::error_code fault;
     if (fs::exists(path, fault)) continue;
     if (std::rename(temporary.c_str(), path.c_str()) != 0) break;
     return name;

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/file_io.h"
 #include "platform/png_writer.h"
 #include "platform/xdg_folders.h"
 
@@ -106,12 +107,7 @@ std::string ScreenshotFileName(int64_t takenAt, int32_t sequence) {
 
 std::optional<std::string> SaveScreenshot(const TDirectDrawSurface& picture, const std::string& folder, int64_t takenAt,
                                           std::string& error) {
-  std::error_code fault;
-  fs::create_directories(folder, fault);
-  if (fault) {
-    error = "cannot make " + folder + ": " + fault.message();
-    return std::nullopt;
-  }
+  if (!MakeFolders(folder, error)) return std::nullopt;
   // Written whole under a name of its own first, then given its name in one step that
   // never replaces a file already there.
   static std::atomic<int32_t> counter = 0;
@@ -132,6 +128,7 @@ std::optional<std::string> SaveScreenshot(const TDirectDrawSurface& picture, con
     }
     if (errno == EEXIST) continue;
     // A file system without hard links (a FAT memory stick): a look first, then the rename.
+    std::error_code fault;
     if (fs::exists(path, fault)) continue;
     if (std::rename(temporary.c_str(), path.c_str()) == 0) return path;
     break;
