@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "platform/config_lines.h"
 #include "platform/file_io.h"
 #include "platform/xdg_folders.h"
 
@@ -51,13 +52,6 @@ constexpr std::string_view NewFileHeader =
     "#   mute = no           yes: no sound\n"
     "#   speed = 100         the game's speed in per cent, 50 to 100: slower gives more time\n";
 
-std::string_view Trim(std::string_view text) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 std::optional<bool> ParseYesNo(std::string_view text) {
   for (const std::string_view yes : {"yes", "true", "on"}) {
     if (text == yes) return true;
@@ -83,7 +77,7 @@ std::string_view ScaleName(TScaleChoice choice) {
 // on, and not too long.
 std::string Quoted(std::string_view line) {
   std::string out;
-  for (const char c : Trim(line)) {
+  for (const char c : TrimBlanks(line)) {
     const auto byte = static_cast<unsigned char>(c);
     out += byte < 0x20 || byte == 0x7F ? '?' : c;
     if (out.size() >= MostQuotedCharacters) {
@@ -105,17 +99,17 @@ TLineParts SplitLine(std::string_view line) {
   TLineParts parts;
   const size_t hash = line.find('#');
   if (hash != std::string_view::npos) {
-    parts.Comment = Trim(line.substr(hash));
+    parts.Comment = TrimBlanks(line.substr(hash));
     line = line.substr(0, hash);
   }
   const size_t equals = line.find('=');
   if (equals == std::string_view::npos) {
-    parts.Name = Trim(line);
+    parts.Name = TrimBlanks(line);
     return parts;
   }
   parts.HasEquals = true;
-  parts.Name = Trim(line.substr(0, equals));
-  parts.Value = Trim(line.substr(equals + 1));
+  parts.Name = TrimBlanks(line.substr(0, equals));
+  parts.Value = TrimBlanks(line.substr(equals + 1));
   return parts;
 }
 

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/config_lines.h"
 #include "platform/file_io.h"
 #include "platform/png_writer.h"
 #include "platform/xdg_folders.h"
@@ -23,12 +24,6 @@ namespace fs = std::filesystem;
 constexpr std::string_view PicturesSetting = "XDG_PICTURES_DIR";
 constexpr const char* GameFolder = "Marovane";
 constexpr int32_t MostPicturesInOneSecond = 999;
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
-  return text;
-}
 
 // The file is meant to be read by a shell: a value in double quotes, with \" \\ \$ and
 // \` escaped.
@@ -61,12 +56,12 @@ std::optional<std::string> PicturesFolderFromUserDirs(std::string_view text, con
   std::optional<std::string> found;
   while (!text.empty()) {
     const size_t end = text.find('\n');
-    const std::string_view line = Trim(text.substr(0, end));
+    const std::string_view line = TrimBlanks(text.substr(0, end));
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     if (line.empty() || line.front() == '#') continue;
     const size_t equals = line.find('=');
-    if (equals == std::string_view::npos || Trim(line.substr(0, equals)) != PicturesSetting) continue;
-    const std::optional<std::string> value = Unquoted(Trim(line.substr(equals + 1)));
+    if (equals == std::string_view::npos || TrimBlanks(line.substr(0, equals)) != PicturesSetting) continue;
+    const std::optional<std::string> value = Unquoted(TrimBlanks(line.substr(equals + 1)));
     if (!value) continue;
     // As a shell sourcing the file would, the last line that sets it counts.
     if (value->starts_with('/')) {
