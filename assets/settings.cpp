@@ -5,13 +5,13 @@
 
 #include "assets/image_catalogue.h"
 #include "assets/sound_catalogue.h"
-#include "platform/dxdraw.h"
-#include "platform/dximagelist.h"
-#include "platform/dxinput.h"
-#include "platform/dxsound.h"
-#include "platform/dxtimer.h"
-#include "platform/embedded.h"
-#include "platform/virtual_keys.h"
+#include "components/dxdraw.h"
+#include "components/dximagelist.h"
+#include "components/dxinput.h"
+#include "components/dxsound.h"
+#include "components/dxtimer.h"
+#include "components/embedded.h"
+#include "components/virtual_keys.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 
 #include "engine/image_sprite.h"
 #include "engine/sprite.h"
-#include "platform/dximagelist.h"
-#include "platform/surface.h"
+#include "components/dximagelist.h"
+#include "components/surface.h"
 #include "shell/form.h"
 #include "testkit/headless_game.h"
 

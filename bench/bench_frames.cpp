@@ -10,7 +10,7 @@
 #include <system_error>
 
 #include "game/game_state.h"
-#include "platform/canvas.h"
+#include "components/canvas.h"
 #include "shell/form.h"
 #include "testkit/headless_game.h"
 

@@ -3,7 +3,7 @@
 #include "game/game_state.h"
 #include "game/random.h"
 #include "game/world.h"
-#include "platform/dximagelist.h"
+#include "components/dximagelist.h"
 
 TCreatureKind KindOf(const TSprite* sprite) {
   const auto* creature = dynamic_cast<const TCreatureSprite*>(sprite);

@@ -7,7 +7,7 @@
 #include "creatures/shark.h"
 #include "game/game_state.h"
 #include "game/world.h"
-#include "platform/dxinput.h"
+#include "components/dxinput.h"
 
 TMyFishSprite* MyFish = nullptr;
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/surface.h"
+#include "components/surface.h"
 
 int32_t WrapInt(int32_t a, int32_t b) {
   // A tiled sprite of no width on an unbound engine wraps by 0; answer the position

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "engine/sprite.h"
-#include "platform/dximagelist.h"
+#include "components/dximagelist.h"
 
 // Remainder with the sign of `a`, lifted by `b` when negative.
 int32_t WrapInt(int32_t a, int32_t b);

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dxdraw.h"
-#include "platform/types.h"
+#include "components/dxdraw.h"
+#include "components/types.h"
 
 class TSpriteEngine;
 class TDirectDrawSurface;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "platform/recording.h"
+#include "recordings/format.h"
 #include "shell/recorded_game.h"
 
 namespace {

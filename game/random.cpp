@@ -3,7 +3,7 @@
 #include <cassert>
 #include <deque>
 
-#include "platform/application.h"
+#include "components/application.h"
 
 namespace {
 

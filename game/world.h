@@ -6,7 +6,7 @@
 
 #include "assets/image_catalogue.h"
 #include "assets/sound_catalogue.h"
-#include "platform/dxinput.h"
+#include "components/dxinput.h"
 
 class TDXImageList;
 

@@ -32,7 +32,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/file_io.h"
+#include "files/file_io.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/recording.h"
+#include "recordings/format.h"
 
 namespace {
 

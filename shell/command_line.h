@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/player_settings.h"
-#include "platform/present_plan.h"
+#include "files/player_settings.h"
+#include "hosts/sdl/present_plan.h"
 
 struct TCommandLine {
   enum TAction { PlayTheGame, WatchARecording, ShowHelp, ShowVersion };

@@ -3,8 +3,8 @@
 #include "assets/image_catalogue.h"
 #include "assets/settings.h"
 #include "game/game_state.h"
-#include "platform/application.h"
-#include "platform/canvas.h"
+#include "components/application.h"
+#include "components/canvas.h"
 
 TForm1* Form1 = nullptr;
 

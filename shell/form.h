@@ -13,11 +13,11 @@
 #include "engine/sprite.h"
 #include "game/world.h"
 #include "highscores/high_score_table.h"
-#include "platform/dxdraw.h"
-#include "platform/dximagelist.h"
-#include "platform/dxinput.h"
-#include "platform/dxsound.h"
-#include "platform/dxtimer.h"
+#include "components/dxdraw.h"
+#include "components/dximagelist.h"
+#include "components/dxinput.h"
+#include "components/dxsound.h"
+#include "components/dxtimer.h"
 
 class TForm1 : public TGameWorld {
  public:

@@ -4,7 +4,7 @@
 
 #include "game/game_state.h"
 #include "game/random.h"
-#include "platform/canvas.h"
+#include "components/canvas.h"
 #include "shell/form.h"
 
 namespace {

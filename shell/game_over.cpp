@@ -4,8 +4,8 @@
 #include <string>
 
 #include "game/game_state.h"
-#include "platform/canvas.h"
-#include "platform/dxinput.h"
+#include "components/canvas.h"
+#include "components/dxinput.h"
 #include "shell/form.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // player when the file could not be used. The game goes on either way.
 #include "game/game_state.h"
 #include "highscores/high_score_table.h"
-#include "platform/application.h"
+#include "components/application.h"
 #include "shell/form.h"
 
 namespace {

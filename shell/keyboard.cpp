@@ -2,8 +2,8 @@
 // typing a high-score name, rubbing out, committing, and the pause. Every test runs for
 // every key, in this order; one that matches does not stop the ones after it.
 #include "game/game_state.h"
-#include "platform/canvas.h"
-#include "platform/virtual_keys.h"
+#include "components/canvas.h"
+#include "components/virtual_keys.h"
 #include "shell/form.h"
 
 namespace {

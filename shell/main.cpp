@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/application.h"
-#include "platform/game_recorder.h"
-#include "platform/player_settings.h"
-#include "platform/recording_folder.h"
-#include "platform/recording_player.h"
-#include "platform/sdl_host.h"
+#include "components/application.h"
+#include "recordings/recorder.h"
+#include "files/player_settings.h"
+#include "recordings/folder.h"
+#include "recordings/player.h"
+#include "hosts/sdl/sdl_host.h"
 #include "shell/command_line.h"
 #include "shell/form.h"
 #include "shell/recorded_game.h"

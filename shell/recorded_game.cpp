@@ -8,11 +8,11 @@
 #include "engine/sprite.h"
 #include "game/game_state.h"
 #include "highscores/high_score_table.h"
-#include "platform/application.h"
-#include "platform/dxinput.h"
-#include "platform/game_recorder.h"
-#include "platform/recording.h"
-#include "platform/recording_player.h"
+#include "components/application.h"
+#include "components/dxinput.h"
+#include "recordings/recorder.h"
+#include "recordings/format.h"
+#include "recordings/player.h"
 #include "shell/form.h"
 
 namespace {

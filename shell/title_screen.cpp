@@ -4,8 +4,8 @@
 
 #include "game/game_state.h"
 #include "game/random.h"
-#include "platform/canvas.h"
-#include "platform/dxinput.h"
+#include "components/canvas.h"
+#include "components/dxinput.h"
 #include "shell/form.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "highscores/high_score_table.h"
-#include "platform/application.h"
-#include "platform/web_host.h"
+#include "components/application.h"
+#include "hosts/web/web_host.h"
 #include "shell/form.h"
 
 namespace {

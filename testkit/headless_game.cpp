@@ -3,8 +3,8 @@
 #include "creatures/population.h"
 #include "game/game_state.h"
 #include "game/world.h"
-#include "platform/application.h"
-#include "platform/dxtimer.h"
+#include "components/application.h"
+#include "components/dxtimer.h"
 #include "shell/form.h"
 
 namespace {

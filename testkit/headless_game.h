@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "game/random.h"
-#include "platform/headless_host.h"
+#include "hosts/headless/headless_host.h"
 
 class TApplication;
 class TForm1;

@@ -6,7 +6,7 @@
 #include "creatures/creature.h"
 #include "engine/sprite.h"
 #include "game/game_state.h"
-#include "platform/virtual_keys.h"
+#include "components/virtual_keys.h"
 #include "shell/form.h"
 #include "testkit/headless_game.h"
 #include "testkit/replay_state.h"

@@ -3,9 +3,9 @@
 #include <ostream>
 
 #include "game/game_state.h"
-#include "platform/application.h"
-#include "platform/recording_folder.h"
-#include "platform/recording_player.h"
+#include "components/application.h"
+#include "recordings/folder.h"
+#include "recordings/player.h"
 #include "shell/form.h"
 #include "shell/recorded_game.h"
 #include "testkit/headless_game.h"

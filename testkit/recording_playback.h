@@ -8,7 +8,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "platform/recording.h"
+#include "recordings/format.h"
 
 class THeadlessGame;
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/surface.h"
-#include "platform/types.h"
+#include "components/surface.h"
+#include "components/types.h"
 
 struct TPngPicture {
   int32_t Width = 0, Height = 0;

@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "game/game_state.h"
-#include "platform/application.h"
-#include "platform/game_recorder.h"
-#include "platform/headless_host.h"
-#include "platform/recording.h"
-#include "platform/recording_folder.h"
-#include "platform/virtual_keys.h"
+#include "components/application.h"
+#include "recordings/recorder.h"
+#include "hosts/headless/headless_host.h"
+#include "recordings/format.h"
+#include "recordings/folder.h"
+#include "components/virtual_keys.h"
 #include "shell/form.h"
 #include "shell/recorded_game.h"
 #include "testkit/headless_game.h"

@@ -18,7 +18,7 @@
 #include "engine/sprite.h"
 #include "game/game_state.h"
 #include "game/random.h"
-#include "platform/headless_host.h"
+#include "hosts/headless/headless_host.h"
 #include "shell/form.h"
 #include "testkit/headless_game.h"
 #include "tests/shell_test_support.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/player_settings.h"
+#include "files/player_settings.h"
 #include "shell/command_line.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "creatures/creature.h"
-#include "platform/virtual_keys.h"
+#include "components/virtual_keys.h"
 #include "tests/creatures_test_support.h"
 
 namespace {

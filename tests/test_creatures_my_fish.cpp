@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "creatures/creature.h"
-#include "platform/dxinput.h"
-#include "platform/virtual_keys.h"
+#include "components/dxinput.h"
+#include "components/virtual_keys.h"
 #include "tests/creatures_test_support.h"
 
 namespace {

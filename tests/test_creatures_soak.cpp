@@ -25,7 +25,7 @@
 #include "creatures/seahorse.h"
 #include "creatures/shark.h"
 #include "game/game_state.h"
-#include "platform/virtual_keys.h"
+#include "components/virtual_keys.h"
 #include "testkit/headless_game.h"
 #include "tests/shell_test_support.h"
 

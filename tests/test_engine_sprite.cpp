@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "engine/sprite.h"
-#include "platform/application.h"
-#include "platform/dxdraw.h"
-#include "platform/headless_host.h"
-#include "platform/surface.h"
+#include "components/application.h"
+#include "components/dxdraw.h"
+#include "hosts/headless/headless_host.h"
+#include "components/surface.h"
 
 namespace {
 

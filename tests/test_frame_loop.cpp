@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/random.h"
-#include "platform/virtual_keys.h"
+#include "components/virtual_keys.h"
 #include "tests/shell_test_support.h"
 
 namespace {

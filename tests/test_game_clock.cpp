@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/dxtimer.h"
-#include "platform/game_clock.h"
+#include "components/dxtimer.h"
+#include "hosts/game_clock.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "creatures/creature.h"
 #include "creatures/my_fish.h"
 #include "engine/sprite.h"
-#include "platform/dxinput.h"
-#include "platform/virtual_keys.h"
+#include "components/dxinput.h"
+#include "components/virtual_keys.h"
 #include "tests/shell_test_support.h"
 
 namespace {

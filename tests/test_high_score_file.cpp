@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "highscores/high_score_table.h"
-#include "platform/virtual_keys.h"
+#include "components/virtual_keys.h"
 #include "tests/shell_test_support.h"
 
 namespace {

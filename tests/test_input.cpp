@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "assets/settings.h"
-#include "platform/application.h"
-#include "platform/dxinput.h"
-#include "platform/headless_host.h"
-#include "platform/virtual_keys.h"
+#include "components/application.h"
+#include "components/dxinput.h"
+#include "hosts/headless/headless_host.h"
+#include "components/virtual_keys.h"
 
 namespace {
 

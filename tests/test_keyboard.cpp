@@ -2,8 +2,8 @@
 // committing and the pause, each in the states where it acts and where it must not.
 #include <gtest/gtest.h>
 
-#include "platform/dxinput.h"
-#include "platform/virtual_keys.h"
+#include "components/dxinput.h"
+#include "components/virtual_keys.h"
 #include "tests/shell_test_support.h"
 
 namespace {

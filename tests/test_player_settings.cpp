@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/player_settings.h"
+#include "files/player_settings.h"
 #include "tests/environment_test_support.h"
 #include "tests/shell_test_support.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "assets/sound_catalogue.h"
-#include "platform/embedded.h"
-#include "platform/virtual_keys.h"
+#include "components/embedded.h"
+#include "components/virtual_keys.h"
 #include "tests/shell_test_support.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // builds afresh.
 #include <gtest/gtest.h>
 
-#include "platform/virtual_keys.h"
+#include "components/virtual_keys.h"
 #include "tests/shell_test_support.h"
 
 namespace {

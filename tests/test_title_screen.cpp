@@ -2,8 +2,8 @@
 // sound, the table as the file gives it, the hidden picture and the start of play.
 #include <gtest/gtest.h>
 
-#include "platform/dxinput.h"
-#include "platform/virtual_keys.h"
+#include "components/dxinput.h"
+#include "components/virtual_keys.h"
 #include "tests/shell_test_support.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/recording_player.h"
+#include "recordings/player.h"
 #include "tests/recording_test_support.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/application.h"
-#include "platform/host.h"
+#include "components/application.h"
+#include "components/host.h"
 
 // The window's pixels as 0xFFRRGGBB, row by row.
 inline std::vector<uint32_t> Shown(SDL_Window* window, int& width, int& height) {

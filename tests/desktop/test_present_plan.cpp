@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/present_plan.h"
+#include "hosts/sdl/present_plan.h"
 
 namespace {
 

@@ -20,13 +20,13 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/application.h"
-#include "platform/dxinput.h"
-#include "platform/player_settings.h"
-#include "platform/sdl_audio.h"
-#include "platform/sdl_host.h"
-#include "platform/surface.h"
-#include "platform/virtual_keys.h"
+#include "components/application.h"
+#include "components/dxinput.h"
+#include "files/player_settings.h"
+#include "hosts/sdl/sdl_audio.h"
+#include "hosts/sdl/sdl_host.h"
+#include "components/surface.h"
+#include "components/virtual_keys.h"
 #include "tests/desktop/sdl_test_support.h"
 #include "tests/environment_test_support.h"
 #include "tests/png_test_support.h"

@@ -13,10 +13,10 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/application.h"
-#include "platform/dxinput.h"
-#include "platform/sdl_host.h"
-#include "platform/virtual_keys.h"
+#include "components/application.h"
+#include "components/dxinput.h"
+#include "hosts/sdl/sdl_host.h"
+#include "components/virtual_keys.h"
 #include "tests/desktop/sdl_test_support.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <cstdint>
 
 #include "assets/settings.h"
-#include "platform/dxdraw.h"
-#include "platform/embedded.h"
-#include "platform/sdl_icon.h"
+#include "components/dxdraw.h"
+#include "components/embedded.h"
+#include "hosts/sdl/sdl_icon.h"
 
 namespace {
 

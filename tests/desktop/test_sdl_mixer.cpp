@@ -23,10 +23,10 @@
 
 #include "assets/settings.h"
 #include "assets/sound_catalogue.h"
-#include "platform/application.h"
-#include "platform/dxsound.h"
-#include "platform/sdl_audio.h"
-#include "platform/sdl_host.h"
+#include "components/application.h"
+#include "components/dxsound.h"
+#include "hosts/sdl/sdl_audio.h"
+#include "hosts/sdl/sdl_host.h"
 
 namespace fs = std::filesystem;
 

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/host.h"
-#include "platform/present_plan.h"
-#include "platform/sdl_host.h"
-#include "platform/sdl_video.h"
-#include "platform/surface.h"
-#include "platform/types.h"
+#include "components/host.h"
+#include "hosts/sdl/present_plan.h"
+#include "hosts/sdl/sdl_host.h"
+#include "hosts/sdl/sdl_video.h"
+#include "components/surface.h"
+#include "components/types.h"
 #include "tests/desktop/sdl_test_support.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl_host.h"
+#include "hosts/sdl/sdl_host.h"
 #include "shell/command_line.h"
 
 extern char** environ;

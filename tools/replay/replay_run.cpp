@@ -6,7 +6,7 @@
 
 #include "assets/sound_catalogue.h"
 #include "game/game_state.h"
-#include "platform/png_writer.h"
+#include "files/png_writer.h"
 #include "shell/form.h"
 #include "testkit/game_invariants.h"
 #include "testkit/headless_game.h"

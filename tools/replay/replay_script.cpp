@@ -6,7 +6,7 @@
 #include <cstring>
 #include <map>
 
-#include "platform/virtual_keys.h"
+#include "components/virtual_keys.h"
 
 namespace {
 

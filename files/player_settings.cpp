@@ -1,0 +1,363 @@
+#include "files/player_settings.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <utility>
+
+#include "files/config_lines.h"
+#include "files/file_io.h"
+#include "files/xdg_folders.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A settings file is a few lines; anything this large is something else put there.
+constexpr size_t MostSettingsBytes = 64 * 1024;
+// A line quoted back to the player is cut to this many characters.
+constexpr size_t MostQuotedCharacters = 60;
+
+struct TSettingName {
+  TSetting Which;
+  std::string_view Name;
+};
+
+constexpr std::array<TSettingName, 5> SettingNames{{
+    {TSetting::FullScreen, "fullscreen"},
+    {TSetting::Scale, "scale"},
+    {TSetting::Volume, "volume"},
+    {TSetting::Muted, "mute"},
+    {TSetting::Speed, "speed"},
+}};
+
+// What a new file says of itself, so that a player who opens it knows what to write.
+constexpr std::string_view NewFileHeader =
+    "# Marovane's settings, read at every start. The game writes a setting here when you\n"
+    "# change it with its keys (F11 or Alt+Enter, F7 mute, F8 and F9 the volume); an option\n"
+    "# on the command line wins over this file for one run. One \"setting = value\" a line;\n"
+    "# # begins a comment.\n"
+    "#\n"
+    "#   fullscreen = yes    yes: full screen; no: a window\n"
+    "#   scale = crisp       how the picture is enlarged: crisp, smooth or pixel\n"
+    "#   volume = 100        0 to 100\n"
+    "#   mute = no           yes: no sound\n"
+    "#   speed = 100         the game's speed in per cent, 50 to 100: slower gives more time\n";
+
+std::optional<bool> ParseYesNo(std::string_view text) {
+  for (const std::string_view yes : {"yes", "true", "on"}) {
+    if (text == yes) return true;
+  }
+  for (const std::string_view no : {"no", "false", "off"}) {
+    if (text == no) return false;
+  }
+  return std::nullopt;
+}
+
+std::string YesNo(bool value) { return value ? "yes" : "no"; }
+
+std::string_view ScaleName(TScaleChoice choice) {
+  switch (choice) {
+    case TScaleChoice::Crisp: return "crisp";
+    case TScaleChoice::Smooth: return "smooth";
+    case TScaleChoice::Pixel: return "pixel";
+  }
+  return "crisp";
+}
+
+// A line as the player reads it back: no control characters that a terminal would act
+// on, and not too long.
+std::string Quoted(std::string_view line) {
+  std::string out;
+  for (const char c : TrimBlanks(line)) {
+    const auto byte = static_cast<unsigned char>(c);
+    out += byte < 0x20 || byte == 0x7F ? '?' : c;
+    if (out.size() >= MostQuotedCharacters) {
+      out += "...";
+      break;
+    }
+  }
+  return out;
+}
+
+// A line split into its setting, its value and its comment; no setting when the line is
+// blank or a comment, no '=' when it is not a setting at all.
+struct TLineParts {
+  std::string_view Name, Value, Comment;
+  bool HasEquals = false;
+};
+
+TLineParts SplitLine(std::string_view line) {
+  TLineParts parts;
+  const size_t hash = line.find('#');
+  if (hash != std::string_view::npos) {
+    parts.Comment = TrimBlanks(line.substr(hash));
+    line = line.substr(0, hash);
+  }
+  const size_t equals = line.find('=');
+  if (equals == std::string_view::npos) {
+    parts.Name = TrimBlanks(line);
+    return parts;
+  }
+  parts.HasEquals = true;
+  parts.Name = TrimBlanks(line.substr(0, equals));
+  parts.Value = TrimBlanks(line.substr(equals + 1));
+  return parts;
+}
+
+std::optional<TSetting> SettingNamed(std::string_view name) {
+  for (const TSettingName& setting : SettingNames) {
+    if (setting.Name == name) return setting.Which;
+  }
+  return std::nullopt;
+}
+
+std::string_view NameOf(TSetting which) {
+  for (const TSettingName& setting : SettingNames) {
+    if (setting.Which == which) return setting.Name;
+  }
+  return {};
+}
+
+// Takes one value into `settings`; empty when it is taken, else why not.
+std::string TakeValue(TSetting which, std::string_view value, TPlayerSettings& settings) {
+  switch (which) {
+    case TSetting::FullScreen:
+      if (const auto yes = ParseYesNo(value)) {
+        settings.FullScreen = *yes;
+        return {};
+      }
+      return "fullscreen is yes or no";
+    case TSetting::Scale:
+      if (const auto choice = ParseScaleChoice(value)) {
+        settings.Scale = *choice;
+        return {};
+      }
+      return "scale is crisp, smooth or pixel";
+    case TSetting::Volume:
+      if (const auto volume = ParseWholeNumber(value, LeastVolume, MostVolume)) {
+        settings.Volume = *volume;
+        return {};
+      }
+      return "volume is a whole number from 0 to 100";
+    case TSetting::Muted:
+      if (const auto yes = ParseYesNo(value)) {
+        settings.Muted = *yes;
+        return {};
+      }
+      return "mute is yes or no";
+    case TSetting::Speed:
+      if (const auto speed = ParseWholeNumber(value, LeastSpeed, FullSpeed)) {
+        settings.Speed = *speed;
+        return {};
+      }
+      return "speed is a whole number from 50 to 100";
+  }
+  return "unknown setting";
+}
+
+std::vector<std::string_view> Lines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    lines.push_back(text.substr(0, end));
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return lines;
+}
+
+std::string Why(int error) { return std::strerror(error); }
+
+// The file's text: empty for a file that is not there, nothing (with `error`) for one
+// that cannot be read.
+std::optional<std::string> ReadText(const std::string& path, std::string& error) {
+  // Without blocking, so that a pipe put where the file should be cannot hang the game.
+  TFileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!file.Open()) {
+    if (errno == ENOENT) return std::string();
+    error = Why(errno);
+    return std::nullopt;
+  }
+  struct stat info {};
+  if (::fstat(file.Get(), &info) != 0) {
+    error = Why(errno);
+    return std::nullopt;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    error = "not a file";
+    return std::nullopt;
+  }
+  std::vector<uint8_t> bytes;
+  if (!ReadUpTo(file.Get(), MostSettingsBytes + 1, bytes)) {
+    error = Why(errno);
+    return std::nullopt;
+  }
+  if (bytes.size() > MostSettingsBytes) {
+    error = "too large to be settings";
+    return std::nullopt;
+  }
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// Every missing folder on the way to `folder`, made private to the player.
+bool MakePrivateFolders(const fs::path& folder, std::string& error) {
+  fs::path at;
+  for (const fs::path& part : folder) {
+    at /= part;
+    struct stat info {};
+    if (::stat(at.c_str(), &info) == 0) continue;
+    if (::mkdir(at.c_str(), 0700) != 0 && errno != EEXIST) {
+      error = "cannot make " + at.string() + ": " + Why(errno);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<int32_t> ParseWholeNumber(std::string_view text, int32_t least, int32_t most) {
+  // Digits only: no sign, no blank, no "50%"; enough of them to hold any value asked for.
+  if (text.empty() || text.size() > 9) return std::nullopt;
+  int32_t value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  if (value < least || value > most) return std::nullopt;
+  return value;
+}
+
+std::vector<TSettingsProblem> ReadSettingsText(std::string_view text, TPlayerSettings& settings) {
+  std::vector<TSettingsProblem> problems;
+  int32_t number = 0;
+  for (const std::string_view line : Lines(text)) {
+    ++number;
+    const TLineParts parts = SplitLine(line);
+    if (!parts.HasEquals && parts.Name.empty()) continue;
+    std::string why;
+    if (!parts.HasEquals) {
+      why = "not \"setting = value\"";
+    } else if (const auto which = SettingNamed(parts.Name)) {
+      why = TakeValue(*which, parts.Value, settings);
+    } else {
+      why = "no such setting (there are fullscreen, scale, volume, mute and speed)";
+    }
+    if (!why.empty()) problems.push_back(TSettingsProblem{number, Quoted(line), why});
+  }
+  return problems;
+}
+
+std::string SettingLine(TSetting which, const TPlayerSettings& settings) {
+  std::string value;
+  switch (which) {
+    case TSetting::FullScreen: value = YesNo(settings.FullScreen); break;
+    case TSetting::Scale: value = ScaleName(settings.Scale); break;
+    case TSetting::Volume: value = std::to_string(settings.Volume); break;
+    case TSetting::Muted: value = YesNo(settings.Muted); break;
+    case TSetting::Speed: value = std::to_string(settings.Speed); break;
+  }
+  return std::string(NameOf(which)) + " = " + value;
+}
+
+std::string SettingsTextWith(std::string_view text, TSetting which, const TPlayerSettings& settings) {
+  std::vector<std::string> lines;
+  for (const std::string_view line : Lines(text)) lines.emplace_back(line);
+  size_t found = lines.size();
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const TLineParts parts = SplitLine(lines[i]);
+    if (parts.HasEquals && parts.Name == NameOf(which)) found = i;
+  }
+  std::string line = SettingLine(which, settings);
+  if (found < lines.size()) {
+    // The player's note on that line stays with it, and so does a Windows line end.
+    const TLineParts parts = SplitLine(lines[found]);
+    if (!parts.Comment.empty()) line += "  " + std::string(parts.Comment);
+    if (!lines[found].empty() && lines[found].back() == '\r') line += '\r';
+    lines[found] = line;
+  } else {
+    lines.push_back(line);
+  }
+  std::string out = text.empty() ? std::string(NewFileHeader) : std::string();
+  for (const std::string& kept : lines) out += kept + "\n";
+  return out;
+}
+
+std::string SettingsFilePath() {
+  const std::string config = ConfigHome();
+  return config.empty() ? "" : (fs::path(config) / "marovane" / "marovane.conf").string();
+}
+
+void TSettingsFile::Load(TPlayerSettings& settings, const std::function<void(const std::string&)>& complain) {
+  if (FPath.empty()) return;
+  std::string error;
+  const std::optional<std::string> text = ReadText(FPath, error);
+  if (!text) {
+    complain("marovane: cannot read the settings in " + FPath + " (" + error + "); the defaults are used");
+    return;
+  }
+  for (const TSettingsProblem& problem : ReadSettingsText(*text, settings)) {
+    complain("marovane: " + FPath + ":" + std::to_string(problem.Line) + ": \"" + problem.Text + "\": " + problem.Why +
+             "; the line is ignored");
+  }
+}
+
+bool TSettingsFile::Remember(TSetting which, const TPlayerSettings& settings, std::string& error) const {
+  if (FPath.empty()) {
+    error = "there is no home folder to keep them in";
+    return false;
+  }
+  const std::optional<fs::path> target = FinalLinkTarget(FPath);
+  if (!target) {
+    error = "cannot follow " + FPath;
+    return false;
+  }
+  std::string readError;
+  const std::optional<std::string> text = ReadText(target->string(), readError);
+  if (!text) {
+    // What the player wrote there may still be worth more than one setting.
+    error = "cannot read " + target->string() + " (" + readError + "), so it is left as it is";
+    return false;
+  }
+  const fs::path folder = target->parent_path();
+  if (!MakePrivateFolders(folder, error)) return false;
+
+  struct stat old {};
+  const bool oldExists = ::stat(target->c_str(), &old) == 0;
+  // A new file is made with the rights the player's umask gives, in the same folder, so
+  // that the rename replaces the old one in one step.
+  static std::atomic<int32_t> counter = 0;
+  std::string temporaryName;
+  int fd = -1;
+  for (int32_t attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+    temporaryName =
+        target->string() + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+    fd = ::open(temporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  TFileDescriptor temporary(fd);
+  if (!temporary.Open()) {
+    error = "cannot write in " + folder.string() + ": " + Why(errno);
+    return false;
+  }
+  const std::string newText = SettingsTextWith(*text, which, settings);
+  const bool written = (!oldExists || ::fchmod(temporary.Get(), old.st_mode & 07777) == 0) &&
+                       WriteAll(temporary.Get(), reinterpret_cast<const uint8_t*>(newText.data()), newText.size()) &&
+                       ::fsync(temporary.Get()) == 0;
+  const int writeFault = errno;
+  if (!temporary.Close() || !written || std::rename(temporaryName.c_str(), target->c_str()) != 0) {
+    error = "cannot write " + target->string() + ": " + Why(written ? errno : writeFault);
+    ::unlink(temporaryName.c_str());
+    return false;
+  }
+  return true;
+}

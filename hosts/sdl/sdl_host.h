@@ -1,0 +1,27 @@
+// The real host: a full-screen SDL window (or a window, as the player chooses) that shows
+// the back surface letterboxed and crisp (sdl_video.h), the keyboard and game pads
+// (sdl_input.h), the mixer (sdl_audio.h), and the system's message box. It keeps a few
+// keys of its own that the game never hears: full screen or a window, the volume and the
+// sound off, with a bar it draws over the picture, and a picture of the game saved for
+// the player. Its clock runs at the player's speed.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "components/host.h"
+#include "files/player_settings.h"
+
+struct TSdlHostSettings {
+  // The player's settings as this run starts: the settings file's, with the command
+  // line's over them.
+  TPlayerSettings Player;
+  // Where a setting the player changes with the host's keys is kept; none: not kept.
+  std::string SettingsFile;
+  // Real milliseconds since the host started; SDL's own unless a test sets one.
+  std::function<uint64_t()> RealClock;
+};
+
+std::unique_ptr<THost> CreateSdlHost(TSdlHostSettings settings = {});

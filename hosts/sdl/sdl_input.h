@@ -1,0 +1,59 @@
+// The keyboard and the game pads as the game hears them: SDL's key, joystick and game
+// controller events turned into the host's key, axis and button events, in order.
+#pragma once
+
+#include <SDL.h>
+
+#include <bitset>
+#include <cstdint>
+#include <deque>
+
+#include "components/host.h"
+
+// The keys the host keeps for itself, and what one of them asks for now.
+enum class THostKey { None, FullScreen, Mute, VolumeDown, VolumeUp, Screenshot };
+
+class TSdlInput {
+ public:
+  // What the game is to hear goes to the back of `pending`.
+  explicit TSdlInput(std::deque<THostEvent>& pending) : FPending(pending) {}
+
+  // Wakes SDL's pads and takes joystick 0 if one is plugged in already.
+  void OpenPads();
+  // Lets go, in the game, of everything joystick 0 held, then closes it.
+  void ClosePad();
+  // The window lost the keyboard: the game lets go of the whole pad by itself, so what
+  // the pad held is forgotten here too and its next movement is reported afresh.
+  void ForgetPad();
+
+  // A key pressed, repeated or let go. The host's own keys never reach the game, neither
+  // their press, their repeats nor their release: Alt+Enter and F11 (full screen or a
+  // window), F7 (the sound off and on), F8 and F9 (the volume down and up) and F12 (a
+  // picture of the game). Says what one of them asks for now: on a fresh press, and on
+  // every repeat of a volume key, so that holding it down slides the volume.
+  THostKey TranslateKey(const SDL_KeyboardEvent& key);
+  // Pads plugged in and pulled out, and the sticks, d-pads, hats and buttons of joystick
+  // 0; any other event is not the pads' and is let pass.
+  void TranslatePad(const SDL_Event& e);
+
+ private:
+  void Emit(const THostEvent& event) { FPending.push_back(event); }
+  void StickMoved(int axis, int16_t raw);
+  void EmitAxis(int axis);
+  void EmitButton(int32_t number, bool down);
+  void ControllerButton(uint8_t button, bool down);
+  void DPadButton(int axis, int32_t direction, bool down);
+  bool PadOpen() const { return FController || FJoystick; }
+  SDL_JoystickID PadInstance() const;
+  void ChoosePad();
+
+  std::deque<THostEvent>& FPending;
+  bool FEnterSwallowed[2] = {false, false};  // Return, keypad Enter
+  bool FPads = false;
+  SDL_GameController* FController = nullptr;
+  SDL_Joystick* FJoystick = nullptr;
+  int32_t FStick[2] = {0, 0};
+  int32_t FPad[2] = {0, 0};
+  int32_t FReportedAxis[2] = {0, 0};
+  std::bitset<32> FReportedButtons;
+};

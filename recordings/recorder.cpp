@@ -1,0 +1,144 @@
+#include "recordings/recorder.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "components/application.h"
+
+namespace {
+
+// Room for everything a recording holds beside its stream.
+constexpr size_t HeaderRoom = size_t(64) << 10;
+
+}  // namespace
+
+TGameRecorder::TGameRecorder(std::string folder) : FFolder(std::move(folder)) {}
+
+void TGameRecorder::Say(const std::string& line) {
+  if (Complain) {
+    Complain(line);
+  } else {
+    std::fprintf(stderr, "marovane: %s\n", line.c_str());
+  }
+}
+
+void TGameRecorder::Append(const TRecordedItem& item) {
+  if (!FGame || FGame->Unrecordable) return;
+  FGame->Stream.Append(item);
+  // A game left running for days is not worth a file that no one could replay in time.
+  if (FGame->Stream.Frames() > MaxRecordedFrames || FGame->Stream.Size() > MaxRecordingBytes - HeaderRoom) {
+    FGame->Unrecordable = FGame->TooLong = true;
+    FGame->Stream = TRecordingStream{};
+  }
+}
+
+void TGameRecorder::EventDispatching(const THostEvent& event) {
+  if (event.Kind == THostEvent::None) return;
+  FInput.Heard(event);
+  FCurrent = TRecordedItem::EventOf(event);
+  Append(*FCurrent);
+}
+
+void TGameRecorder::FrameStarting(int32_t LagCount) {
+  // The frame begins by updating the input component.
+  FInput.Updated();
+  FCurrent = TRecordedItem::FrameOf(LagCount);
+  Append(*FCurrent);
+}
+
+void TGameRecorder::FrameDone() {
+  if (FGame && !FGame->Unrecordable && DigestTheGame) DigestTheGame(FGame->Digest);
+  ItemDone();
+}
+
+void TGameRecorder::SeedTaken(uint64_t seed) {
+  Append(TRecordedItem::SeedOf(seed));
+  if (!FGame) return;
+  // The first seed is FormCreate's; the second is the title's, when play begins.
+  if (++FGame->Seeds == 2) {
+    FGame->Recording.PlayStartedAt = WallClock ? WallClock() : int64_t(std::time(nullptr));
+  }
+}
+
+void TGameRecorder::WorldBuilding(const TGameEnding& ending, std::vector<uint8_t> carriedWorld) {
+  Finish(TRecordingEnd::Restart, ending);
+
+  FGame.emplace();
+  TRecording& recording = FGame->Recording;
+  if (!FCurrent) {
+    // Outside any event the world can only be the program's first: a world built again
+    // from outside the loop could not be built again the same way.
+    recording.Start = TRecordingStart::StartUp;
+    FGame->Unrecordable = FWorldBuiltBefore;
+  } else if (FCurrent->Kind == TRecordedItem::FrameItem) {
+    recording.Start = TRecordingStart::RestartInFrame;
+  } else {
+    recording.Start = TRecordingStart::RestartByKey;
+    FGame->Unrecordable = FCurrent->Event.Kind != THostEvent::KeyDown;
+  }
+  FWorldBuiltBefore = true;
+  recording.Input = FInput;
+  if (Application && Application->Input) recording.Input.TakeStates(*Application->Input);
+  recording.CarriedWorld = std::move(carriedWorld);
+  if (recording.CarriedWorld.size() > MaxCarriedWorldBytes) FGame->Unrecordable = true;
+  // The event or frame that builds the world opens the new game as well as closing the
+  // old one: the new game is played from it.
+  if (FCurrent) Append(*FCurrent);
+}
+
+void TGameRecorder::HighScoresLoaded(const THighScoreTableInView& table) {
+  FTable = table;
+  if (FGame && FGame->Seeds == 0) FGame->Recording.HighScores = table.Entries;
+}
+
+void TGameRecorder::ProgramEnding(const TGameEnding& ending, const THighScoreTableInView& table) {
+  FTable = table;
+  Finish(TRecordingEnd::Stopped, ending);
+  FGame.reset();
+  WriteFinished();
+}
+
+void TGameRecorder::Finish(TRecordingEnd end, const TGameEnding& ending) {
+  WriteFinished();
+  if (!FGame) return;
+  // Only games in which play began are kept: the program left from the title, or a world
+  // that could not be built again, leaves nothing to keep.
+  if (FGame->TooLong && FGame->Seeds >= 2) Say("recording dropped: the game ran too long to be kept");
+  if (!FGame->Unrecordable && FGame->Seeds >= 2) {
+    TRecording recording = std::move(FGame->Recording);
+    recording.End = end;
+    recording.FinalScore = ending.Score;
+    recording.Frames = FGame->Stream.Frames();
+    recording.Digest = FGame->Digest.Value();
+    recording.Stream = FGame->Stream.Bytes();
+    FFinished = TGameRecorded{std::move(recording), ending};
+  }
+  FGame.reset();
+}
+
+void TGameRecorder::ItemDone() {
+  FCurrent.reset();
+  WriteFinished();
+}
+
+void TGameRecorder::WriteFinished() {
+  if (!FFinished) return;
+  TGameRecorded finished = std::move(*FFinished);
+  FFinished.reset();
+  if (FFolder.empty()) {
+    Say("no recording kept: there is no home folder to keep it in");
+    return;
+  }
+  std::string error;
+  const auto name = WriteRecordingFile(FFolder, finished.Recording, error);
+  if (!name) {
+    Say("recording dropped: " + error);
+    return;
+  }
+  FWritten.push_back(*name);
+  std::optional<THighScoreLink> link;
+  if (finished.Ending.EnteredTable) {
+    link = THighScoreLink{*name, int32_t(finished.Recording.FinalScore), finished.Ending.Name, FTable.Path};
+  }
+  if (!KeepRecordings(FFolder, Keep, FTable, link, error)) Say("recordings not tidied: " + error);
+}

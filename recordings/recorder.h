@@ -1,0 +1,92 @@
+// Records every game. The application tells the recorder each host event, frame event
+// and seed on its way to the game; the game tells it when FormCreate builds a world, what
+// that world carries over from the game before, and which high-score table it loaded.
+// A recording runs from one FormCreate to the next (or to the program's end) and is kept
+// only when play began in between; it is written when its game is over, between two
+// events, and a recording that cannot be written is dropped with one line on standard
+// error, the game going on untouched.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "recordings/format.h"
+#include "recordings/folder.h"
+
+// What the game says of a game that ends.
+struct TGameEnding {
+  uint16_t Score = 0;
+  // Its score went into the high-score table, under this name.
+  bool EnteredTable = false;
+  std::string Name;
+};
+
+// A game the recorder follows, and one over and waiting to be written.
+struct TGameUnderRecording {
+  TRecording Recording;
+  TRecordingStream Stream;
+  TDigest Digest;
+  int32_t Seeds = 0;
+  bool Unrecordable = false;
+  bool TooLong = false;
+};
+struct TGameRecorded {
+  TRecording Recording;
+  TGameEnding Ending;
+};
+
+class TGameRecorder {
+ public:
+  // Keeps recordings in `folder`; with none, every game's recording is dropped.
+  explicit TGameRecorder(std::string folder);
+
+  // From the application, in the order the game meets them.
+  void EventDispatching(const THostEvent& event);
+  void EventDone() { ItemDone(); }
+  void FrameStarting(int32_t LagCount);
+  void FrameDone();
+  void SeedTaken(uint64_t seed);
+
+  // From the game. FormCreate begins: the game before, if any, ends here, and the new one
+  // inherits `carriedWorld` (the game's own encoding) and the input as it stands.
+  void WorldBuilding(const TGameEnding& ending, std::vector<uint8_t> carriedWorld);
+  // FormCreate loaded its high-score table; pruning reads it too.
+  void HighScoresLoaded(const THighScoreTableInView& table);
+  // The program ends: a game in play is kept as it stands, with the table as it stands.
+  void ProgramEnding(const TGameEnding& ending, const THighScoreTableInView& table);
+
+  // The digest of the game's state as it stands, taken after every frame; set by the
+  // game (shell/recorded_game.h).
+  std::function<void(TDigest&)> DigestTheGame;
+
+  // How many of the newest recordings are kept beside those high scores hold.
+  size_t Keep = RecordingsKept;
+  // Seconds since 1970, for the names; the real clock unless a test sets one.
+  std::function<int64_t()> WallClock;
+  // One line about a dropped recording; standard error unless a test listens.
+  std::function<void(const std::string&)> Complain;
+
+  const std::string& Folder() const { return FFolder; }
+  // The names of the recordings written so far, oldest first.
+  const std::vector<std::string>& Written() const { return FWritten; }
+
+ private:
+  void Append(const TRecordedItem& item);
+  void Finish(TRecordingEnd end, const TGameEnding& ending);
+  void ItemDone();
+  void WriteFinished();
+  void Say(const std::string& line);
+
+  std::string FFolder;
+  TRecordedInput FInput;
+  std::optional<TGameUnderRecording> FGame;
+  std::optional<TGameRecorded> FFinished;
+  std::optional<TRecordedItem> FCurrent;  // the event or frame the game is handling
+  bool FWorldBuiltBefore = false;
+  THighScoreTableInView FTable;
+  std::vector<std::string> FWritten;
+};
