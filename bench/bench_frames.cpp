@@ -9,8 +9,8 @@
 #include <string>
 #include <system_error>
 
-#include "game/game_state.h"
 #include "components/canvas.h"
+#include "game/game_state.h"
 #include "shell/form.h"
 #include "testkit/headless_game.h"
 

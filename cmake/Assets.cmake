@@ -86,7 +86,7 @@ endforeach()
 set(MAROVANE_EMBEDDED_CPP ${CMAKE_BINARY_DIR}/embedded_files.cpp)
 file(CONFIGURE OUTPUT ${MAROVANE_EMBEDDED_CPP} CONTENT
 "// Written by the build: the pictures, the recordings and the font.
-#include \"platform/embedded.h\"
+#include \"components/embedded.h\"
 
 __asm__(\"${_asm}\");
 

@@ -4,8 +4,6 @@
 
 #include "components/dxinput.h"
 #include "components/dxtimer.h"
-#include "recordings/recorder.h"
-#include "recordings/player.h"
 
 TApplication* Application = nullptr;
 
@@ -14,7 +12,6 @@ TApplication::TApplication(std::unique_ptr<THost> host) : FHost(std::move(host))
 TApplication::~TApplication() = default;
 
 void TApplication::Dispatch(const THostEvent& event) {
-  if (Recorder) Recorder->EventDispatching(event);
   switch (event.Kind) {
     case THostEvent::Quit:
       if (OnClose) OnClose();
@@ -39,21 +36,7 @@ void TApplication::Dispatch(const THostEvent& event) {
       break;
     default: break;
   }
-  if (Recorder) Recorder->EventDone();
-}
-
-uint64_t TApplication::RandomSeed() {
-  if (Player) return Player->TakeSeed();
-  const uint64_t seed = FHost->RandomSeed();
-  if (Recorder) Recorder->SeedTaken(seed);
-  return seed;
-}
-
-bool TApplication::RunFrame(int32_t LagCount) {
-  TDXTimer* timer = Timers.empty() ? nullptr : Timers.front();
-  if (!timer || !timer->Enabled()) return false;
-  if (timer->OnTimer) timer->OnTimer(LagCount);
-  return true;
+  FHost->EventHandled();
 }
 
 void TApplication::ProcessMessages() {
@@ -71,23 +54,14 @@ void TApplication::HandleTimers() {
 }
 
 void TApplication::PollTimer(TDXTimer& timer, uint32_t now) {
-  if (!Recorder || &timer != Timers.front()) {
-    timer.Poll(now);
-    return;
-  }
-  // The recorder hears the frame event on its way in, with the LagCount the timer gives
-  // it; the game's own handler is back in place however the frame ends.
-  struct TRestore {
-    TDXTimer& Timer;
-    std::function<void(int32_t)> Handler;
-    ~TRestore() { Timer.OnTimer = std::move(Handler); }
-  } restore{timer, std::move(timer.OnTimer)};
-  timer.OnTimer = [this, &restore](int32_t LagCount) {
-    Recorder->FrameStarting(LagCount);
-    if (restore.Handler) restore.Handler(LagCount);
-    if (Recorder) Recorder->FrameDone();
-  };
-  timer.Poll(now);
+  const int32_t LagCount = timer.TakeDue(now);
+  if (LagCount == 0) return;
+  // The host hears when a frame of the game begins and ends; other timers are none of its
+  // business.
+  const bool frame = &timer == Timers.front();
+  if (frame) FHost->FrameBegins(LagCount);
+  timer.Fire(LagCount);
+  if (frame) FHost->FrameEnds();
 }
 
 uint32_t TApplication::MillisecondsToNextTimer() {
@@ -105,21 +79,8 @@ uint32_t TApplication::Tick() {
   return FTerminated ? 0 : MillisecondsToNextTimer();
 }
 
-void TApplication::RunPlaybackPass() {
-  // The window's own events are the watcher's; the recorded game hears only the recording.
-  THostEvent event;
-  while (!FTerminated && FHost->WaitEvent(event, 0)) Player->ViewerEvent(event);
-  if (FTerminated) return;
-  const uint32_t wait = Player->Pace(FHost->Ticks());
-  if (!FTerminated && wait > 0 && FHost->WaitEvent(event, wait)) Player->ViewerEvent(event);
-}
-
 void TApplication::Run() {
   while (!FTerminated) {
-    if (Player) {
-      RunPlaybackPass();
-      continue;
-    }
     ProcessMessages();
     if (FTerminated) break;
     HandleTimers();

@@ -12,8 +12,6 @@
 
 class TDXTimer;
 class TDXInput;
-class TGameRecorder;
-class TRecordingPlayer;
 
 class TApplication {
  public:
@@ -22,9 +20,8 @@ class TApplication {
 
   THost& Host() { return *FHost; }
 
-  // The window is in front: timers with ActiveOnly run and input devices report. A
-  // recorded game was in front at every frame it ran, whatever the window does now.
-  bool Active() { return Player || FHost->Active(); }
+  // The window is in front: timers with ActiveOnly run and input devices report.
+  bool Active() { return FHost->Active(); }
 
   // Runs until Terminate: events, then the timer when due, then sleep until the next
   // event or the next due frame.
@@ -40,15 +37,12 @@ class TApplication {
   // until the next frame is due, so that the host can come back then (0 once terminated).
   uint32_t Tick();
 
-  // Hands one event to its handlers (used by the loop and by tests).
+  // Hands one event to its handlers, then tells the host it was handled (used by the loop
+  // and by tests).
   void Dispatch(const THostEvent& event);
 
-  // The seed for the game's random generator: the host's, or the recording's while one
-  // plays.
-  uint64_t RandomSeed();
-  // Runs the frame timer's event at once with `LagCount`, as the timer would when due;
-  // false when the frame timer is off. For a recording's frames.
-  bool RunFrame(int32_t LagCount);
+  // The seed for the game's random generator, from the host.
+  uint64_t RandomSeed() { return FHost->RandomSeed(); }
 
   void MessageBox(const std::string& text) { FHost->ShowWarning(text); }
 
@@ -59,16 +53,9 @@ class TApplication {
   // The first timer is the frame timer.
   std::vector<TDXTimer*> Timers;
 
-  // Hears every event, frame event and seed on its way to the game.
-  TGameRecorder* Recorder = nullptr;
-  // While set, the source of every event, frame event and seed in the host's place; the
-  // loop hands the host's own events to it instead of the game.
-  TRecordingPlayer* Player = nullptr;
-
  private:
   uint32_t MillisecondsToNextTimer();
   void PollTimer(TDXTimer& timer, uint32_t now);
-  void RunPlaybackPass();
 
   std::unique_ptr<THost> FHost;
   bool FTerminated = false;

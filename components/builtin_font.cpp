@@ -1,5 +1,7 @@
 #include "components/builtin_font.h"
 
+#include <SDL_ttf.h>
+
 #include <map>
 #include <stdexcept>
 #include <string>

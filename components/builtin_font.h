@@ -2,9 +2,11 @@
 // text canvas draws with it, and so does the host over the picture.
 #pragma once
 
-#include <SDL_ttf.h>
-
 #include <cstdint>
+
+// SDL_ttf's face, named as SDL_ttf names it.
+struct _TTF_Font;
+typedef struct _TTF_Font TTF_Font;
 
 // The face at `points`, opened once for the life of the program; throws when the font
 // engine cannot start or the font is missing.

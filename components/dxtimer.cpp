@@ -27,14 +27,18 @@ uint32_t TDXTimer::DueIn(uint32_t now) const {
 }
 
 void TDXTimer::Poll(uint32_t now) {
-  if (!FEnabled) return;
+  if (const int32_t LagCount = TakeDue(now)) Fire(LagCount);
+}
+
+int32_t TDXTimer::TakeDue(uint32_t now) {
+  if (!FEnabled) return 0;
   if (ActiveOnly && Application && !Application->Active()) {
     // Time spent in the background is not owed as lag.
     FLastTime = now;
-    return;
+    return 0;
   }
   uint32_t passed = now - FLastTime;
-  if (passed < uint32_t(Interval)) return;
+  if (passed < uint32_t(Interval)) return 0;
   int32_t lagCount = std::max<int32_t>(1, int32_t(passed / uint32_t(Interval)));
   FLastTime = now;
   ++FRateCount;
@@ -43,6 +47,10 @@ void TDXTimer::Poll(uint32_t now) {
     FRateStart = now;
     FRateCount = 0;
   }
+  return lagCount;
+}
+
+void TDXTimer::Fire(int32_t LagCount) {
   ++FEventCount;
-  if (OnTimer) OnTimer(lagCount);
+  if (OnTimer) OnTimer(LagCount);
 }

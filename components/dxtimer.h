@@ -17,8 +17,13 @@ class TDXTimer {
   bool Enabled() const { return FEnabled; }
   void SetEnabled(bool value);
 
-  // Runs the event when it is due at `now`.
+  // Runs the event when it is due at `now`: TakeDue, then Fire.
   void Poll(uint32_t now);
+  // When the event is due at `now`: takes it (the next is due an interval from now) and
+  // says its LagCount, the whole intervals passed since the last; else 0.
+  int32_t TakeDue(uint32_t now);
+  // Runs the event with `LagCount`.
+  void Fire(int32_t LagCount);
   // Milliseconds from `now` until the event is due (0 when it is).
   uint32_t DueIn(uint32_t now) const;
 

@@ -105,6 +105,14 @@ class THost {
   // Whether the window is in front and takes input.
   virtual bool Active() = 0;
 
+  // What the loop made of what the host gave it: an event handed to the game and handled,
+  // a frame of the game (the frame timer's event) begun and ended. A host that stands
+  // between the loop and another host follows the game by them; a host of devices need
+  // not listen.
+  virtual void EventHandled() {}
+  virtual void FrameBegins(int32_t /*LagCount*/) {}
+  virtual void FrameEnds() {}
+
   // Opens the sound device, once a display has been found. A host whose device needs no
   // opening has nothing to do.
   virtual void OpenAudio() {}

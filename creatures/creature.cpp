@@ -1,9 +1,9 @@
 #include "creatures/creature.h"
 
+#include "components/dximagelist.h"
 #include "game/game_state.h"
 #include "game/random.h"
 #include "game/world.h"
-#include "components/dximagelist.h"
 
 TCreatureKind KindOf(const TSprite* sprite) {
   const auto* creature = dynamic_cast<const TCreatureSprite*>(sprite);

@@ -3,11 +3,11 @@
 // starts a new game.
 #include "creatures/my_fish.h"
 
+#include "components/dxinput.h"
 #include "creatures/crab.h"
 #include "creatures/shark.h"
 #include "game/game_state.h"
 #include "game/world.h"
-#include "components/dxinput.h"
 
 TMyFishSprite* MyFish = nullptr;
 

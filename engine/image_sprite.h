@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "engine/sprite.h"
 #include "components/dximagelist.h"
+#include "engine/sprite.h"
 
 // Remainder with the sign of `a`, lifted by `b` when negative.
 int32_t WrapInt(int32_t a, int32_t b);

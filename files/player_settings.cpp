@@ -225,6 +225,13 @@ bool MakePrivateFolders(const fs::path& folder, std::string& error) {
 
 }  // namespace
 
+std::optional<TScaleChoice> ParseScaleChoice(std::string_view text) {
+  for (const TScaleChoice choice : {TScaleChoice::Crisp, TScaleChoice::Smooth, TScaleChoice::Pixel}) {
+    if (text == ScaleName(choice)) return choice;
+  }
+  return std::nullopt;
+}
+
 std::optional<int32_t> ParseWholeNumber(std::string_view text, int32_t least, int32_t most) {
   // Digits only: no sign, no blank, no "50%"; enough of them to hold any value asked for.
   if (text.empty() || text.size() > 9) return std::nullopt;

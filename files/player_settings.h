@@ -12,7 +12,16 @@
 #include <string_view>
 #include <vector>
 
-#include "hosts/sdl/present_plan.h"
+// crisp: whole-number enlargement with a smoothed remainder on a graphics card, one
+//        nearest-neighbour step when the drawing is done in software (the default);
+// smooth: one smoothed step; pixel: the largest whole-number enlargement only, with
+//        wider black bars.
+enum class TScaleChoice { Crisp, Smooth, Pixel };
+
+constexpr TScaleChoice DefaultScaleChoice = TScaleChoice::Crisp;
+
+// Exactly "crisp", "smooth" or "pixel"; anything else is no choice.
+std::optional<TScaleChoice> ParseScaleChoice(std::string_view text);
 
 constexpr int32_t LeastVolume = 0;
 constexpr int32_t MostVolume = 100;

@@ -12,10 +12,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "components/virtual_keys.h"
 #include "fuzz/fuzz_support.h"
 #include "game/game_state.h"
 #include "highscores/high_score_table.h"
-#include "components/virtual_keys.h"
 #include "shell/form.h"
 #include "testkit/game_invariants.h"
 #include "testkit/headless_game.h"

@@ -1,16 +1,11 @@
-// Plays a recorded game into the running application. While a player is attached
-// (TApplication::Player) the recording takes the host's place as the source of all that
-// makes a game: host events, frame events with their LagCount, and Randomize's seeds; the
-// host still shows every picture and plays every sound, and its own events go to the one
-// watching, never to the recorded game.
-//
-// The game helps twice: FormCreate asks WorldBuilding what the world it builds is to the
-// recording, and, for a recording that begins at a restart, the game is first set as the
-// game before stood when it restarted (see shell/recorded_game.h), so that the recorded
-// restart can run again inside its own event or frame.
-//
-// Headless, Step() runs one frame at a time as fast as it can; in a window, the
-// application's loop calls Pace() and the recording plays at its own pace or faster.
+// A recorded game played again: what the recording holds, item by item, and whether the
+// game goes as it went. The player hands out the recorded events and seeds and hears of
+// every frame through the playback host (playback_host.h), which stands in the real
+// host's place; the game itself never knows a recording is playing, but for two things
+// it tells the player as FormCreate begins (shell/recorded_game.h): which world it builds,
+// and, for a recording that begins at a restart, that it set the game before as it stood
+// when it restarted, so that the recorded restart can run again inside its own event or
+// frame.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "recordings/digest.h"
 #include "recordings/format.h"
 
 class TRecordingPlayer {
@@ -27,8 +23,21 @@ class TRecordingPlayer {
 
   const TRecording& Recording() const { return FRecording; }
 
-  // From the application: the seed for Randomize.
+  // What comes next in the recording.
+  enum TNext { NextEvent, NextFrame, NextSeed, NextNothing };
+  TNext Next();
+  // The next item, an event: taken.
+  THostEvent TakeEvent();
+  // The LagCount of the next frame (1 when no frame is left).
+  int32_t NextFrameLag() const;
+
+  // The seed for Randomize: the recording's in its own world, a stand-in's in the others.
   uint64_t TakeSeed();
+  // An event of the recording was handled.
+  void EventHandled();
+  // A frame begins, with the LagCount the frame timer gave it, and ends.
+  void FrameBegins(int32_t LagCount);
+  void FrameEnds();
 
   // From the game, as FormCreate begins: which world it builds. Before the recording's
   // own, the world is a stand-in that the staging turns into the game before; the
@@ -37,72 +46,36 @@ class TRecordingPlayer {
   enum TWorld { WorldBeforeTheRecording, WorldOfTheRecording, WorldAfterTheRecording };
   TWorld WorldBuilding(uint16_t outgoingScore);
 
-  // Runs the recorded events up to and including the next frame; true when a frame ran.
-  bool Step();
   bool Finished() const { return FFinished; }
   // Empty while the game goes as recorded; otherwise the first thing that went otherwise.
   const std::string& Divergence() const { return FDivergence; }
   // Something went otherwise than recorded: the playback ends with it.
   void Diverge(const std::string& why);
+  // The program ended while the recording had more to play.
+  void ProgramEnded();
+  // Ends the playback where it stands (the one watching stopped it); Finished() from now on.
+  void Stop() { FFinished = true; }
   int64_t FramesRun() const { return FFramesRun; }
   // The game's score when its recorded restart came, for a recording that ends so.
   std::optional<uint16_t> ScoreAtTheEnd() const { return FScoreAtTheEnd; }
 
-  // Watching: speed 1 to 8 times the game's own, pause, stop. The host is told of the
-  // speed and the pause (THost::SetFastFrames, SetStatusLine), so that it shows them over
-  // the picture and does not wait for the screen at every frame of a fast playback.
-  void SetSpeed(int32_t times);
-  int32_t Speed() const { return FSpeed; }
-  void SetPaused(bool paused);
-  bool Paused() const { return FPaused; }
-  // Ends the playback where it stands; Finished() from now on.
-  void Stop();
-  // Runs every frame that is due at `now` (the host's milliseconds) and says how many
-  // milliseconds until the next one is.
-  uint32_t Pace(uint32_t now);
-
-  // What the host shows over the picture for the speed and the pause: "Paused", "4×"
-  // (UTF-8), both, or nothing at the game's own pace.
-  std::string StatusLine() const;
-
-  // The window's own events during playback. A window closed stops the playback in any
-  // case. Without a handler the keys are the watcher's: Space pauses and resumes, Right
-  // doubles the speed up to 8 times, Left halves it down to the game's own, and Escape
-  // stops.
-  std::function<void(const THostEvent&)> OnViewerEvent;
-  void ViewerEvent(const THostEvent& event);
-  // Once, when the playback is over; without a handler the application ends.
-  std::function<void()> OnFinished;
   // The digest of the game's state, taken after every frame of the recording's own game
   // as the recorder did; set by the game (shell/recorded_game.h).
   std::function<void(TDigest&)> DigestTheGame;
-  // Just before each recorded frame runs, with its LagCount: a host whose clock only
-  // moves when told (the headless one) moves it here.
-  std::function<void(int32_t LagCount)> BeforeFrame;
 
  private:
   void CheckNoSeedLeft();
-  void TellTheHost();
   void End();
-  int32_t NextFrameLag() const;
 
   TRecording FRecording;
   TRecordingCursor FCursor;
   int32_t FWorldsBuilt = 0;
   TWorld FWorld = WorldBeforeTheRecording;
   bool FFinished = false;
-  bool FFinishTold = false;
   std::string FDivergence;
   int64_t FFramesRun = 0;
   TDigest FDigest;
   std::optional<uint16_t> FScoreAtTheEnd;
-
-  int32_t FSpeed = 1;
-  bool FPaused = false;
-  bool FPaceStarted = false;
-  uint32_t FPaceBase = 0;    // the host's milliseconds when watching began
-  int64_t FLastFrameUs = 0;  // when the last frame ran, from FPaceBase
-  bool FResumed = false;
 };
 
 // A fresh current folder for as long as it lives, removed afterwards. A recorded game

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "components/application.h"
+#include "components/dxinput.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ void TGameRecorder::SeedTaken(uint64_t seed) {
   }
 }
 
-void TGameRecorder::WorldBuilding(const TGameEnding& ending, std::vector<uint8_t> carriedWorld) {
+void TGameRecorder::WorldBuilding(const TGameEnding& ending, std::vector<uint8_t> carriedWorld, const TDXInput& input) {
   Finish(TRecordingEnd::Restart, ending);
 
   FGame.emplace();
@@ -78,7 +78,7 @@ void TGameRecorder::WorldBuilding(const TGameEnding& ending, std::vector<uint8_t
   }
   FWorldBuiltBefore = true;
   recording.Input = FInput;
-  if (Application && Application->Input) recording.Input.TakeStates(*Application->Input);
+  recording.Input.TakeStates(input);
   recording.CarriedWorld = std::move(carriedWorld);
   if (recording.CarriedWorld.size() > MaxCarriedWorldBytes) FGame->Unrecordable = true;
   // The event or frame that builds the world opens the new game as well as closing the
@@ -141,4 +141,31 @@ void TGameRecorder::WriteFinished() {
     link = THighScoreLink{*name, int32_t(finished.Recording.FinalScore), finished.Ending.Name, FTable.Path};
   }
   if (!KeepRecordings(FFolder, Keep, FTable, link, error)) Say("recordings not tidied: " + error);
+}
+
+bool TRecordingHost::WaitEvent(THostEvent& event, uint32_t timeoutMs) {
+  if (!Inner().WaitEvent(event, timeoutMs)) return false;
+  FRecorder.EventDispatching(event);
+  return true;
+}
+
+void TRecordingHost::EventHandled() {
+  Inner().EventHandled();
+  FRecorder.EventDone();
+}
+
+void TRecordingHost::FrameBegins(int32_t LagCount) {
+  FRecorder.FrameStarting(LagCount);
+  Inner().FrameBegins(LagCount);
+}
+
+void TRecordingHost::FrameEnds() {
+  Inner().FrameEnds();
+  FRecorder.FrameDone();
+}
+
+uint64_t TRecordingHost::RandomSeed() {
+  const uint64_t seed = Inner().RandomSeed();
+  FRecorder.SeedTaken(seed);
+  return seed;
 }

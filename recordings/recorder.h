@@ -1,6 +1,6 @@
-// Records every game. The application tells the recorder each host event, frame event
-// and seed on its way to the game; the game tells it when FormCreate builds a world, what
-// that world carries over from the game before, and which high-score table it loaded.
+// Records every game. The recording host (below) tells the recorder each host event, frame
+// event and seed on its way to the game; the game tells it when FormCreate builds a world,
+// what that world carries over from the game before, and which high-score table it loaded.
 // A recording runs from one FormCreate to the next (or to the program's end) and is kept
 // only when play began in between; it is written when its game is over, between two
 // events, and a recording that cannot be written is dropped with one line on standard
@@ -14,8 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "recordings/format.h"
+#include "components/wrapping_host.h"
+#include "recordings/digest.h"
 #include "recordings/folder.h"
+#include "recordings/format.h"
+
+class TDXInput;
 
 // What the game says of a game that ends.
 struct TGameEnding {
@@ -44,7 +48,7 @@ class TGameRecorder {
   // Keeps recordings in `folder`; with none, every game's recording is dropped.
   explicit TGameRecorder(std::string folder);
 
-  // From the application, in the order the game meets them.
+  // From the recording host, in the order the game meets them.
   void EventDispatching(const THostEvent& event);
   void EventDone() { ItemDone(); }
   void FrameStarting(int32_t LagCount);
@@ -52,8 +56,8 @@ class TGameRecorder {
   void SeedTaken(uint64_t seed);
 
   // From the game. FormCreate begins: the game before, if any, ends here, and the new one
-  // inherits `carriedWorld` (the game's own encoding) and the input as it stands.
-  void WorldBuilding(const TGameEnding& ending, std::vector<uint8_t> carriedWorld);
+  // inherits `carriedWorld` (the game's own encoding) and `input` as it stands.
+  void WorldBuilding(const TGameEnding& ending, std::vector<uint8_t> carriedWorld, const TDXInput& input);
   // FormCreate loaded its high-score table; pruning reads it too.
   void HighScoresLoaded(const THighScoreTableInView& table);
   // The program ends: a game in play is kept as it stands, with the table as it stands.
@@ -89,4 +93,22 @@ class TGameRecorder {
   bool FWorldBuiltBefore = false;
   THighScoreTableInView FTable;
   std::vector<std::string> FWritten;
+};
+
+// The host the game is recorded through: it stands between the loop and the real host and
+// tells the recorder every event and seed it hands on and every frame the loop runs.
+class TRecordingHost : public TWrappingHost {
+ public:
+  // `recorder` outlives the host.
+  TRecordingHost(std::unique_ptr<THost> inner, TGameRecorder& recorder)
+      : TWrappingHost(std::move(inner)), FRecorder(recorder) {}
+
+  bool WaitEvent(THostEvent& event, uint32_t timeoutMs) override;
+  void EventHandled() override;
+  void FrameBegins(int32_t LagCount) override;
+  void FrameEnds() override;
+  uint64_t RandomSeed() override;
+
+ private:
+  TGameRecorder& FRecorder;
 };

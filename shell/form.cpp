@@ -2,9 +2,9 @@
 
 #include "assets/image_catalogue.h"
 #include "assets/settings.h"
-#include "game/game_state.h"
 #include "components/application.h"
 #include "components/canvas.h"
+#include "game/game_state.h"
 
 TForm1* Form1 = nullptr;
 

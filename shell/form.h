@@ -10,14 +10,14 @@
 #include <string>
 
 #include "assets/image_catalogue.h"
-#include "engine/sprite.h"
-#include "game/world.h"
-#include "highscores/high_score_table.h"
 #include "components/dxdraw.h"
 #include "components/dximagelist.h"
 #include "components/dxinput.h"
 #include "components/dxsound.h"
 #include "components/dxtimer.h"
+#include "engine/sprite.h"
+#include "game/world.h"
+#include "highscores/high_score_table.h"
 
 class TForm1 : public TGameWorld {
  public:

@@ -2,9 +2,9 @@
 // play or of the game-over sequence.
 #include <string>
 
+#include "components/canvas.h"
 #include "game/game_state.h"
 #include "game/random.h"
-#include "components/canvas.h"
 #include "shell/form.h"
 
 namespace {

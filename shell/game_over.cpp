@@ -3,9 +3,9 @@
 // frame once the lives are spent.
 #include <string>
 
-#include "game/game_state.h"
 #include "components/canvas.h"
 #include "components/dxinput.h"
+#include "game/game_state.h"
 #include "shell/form.h"
 
 namespace {

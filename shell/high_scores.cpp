@@ -1,9 +1,9 @@
 // The form's side of the high-score table: the table and its file are the high-score
 // module's; the form hands it the file's name, the score and the typed name, and tells the
 // player when the file could not be used. The game goes on either way.
+#include "components/application.h"
 #include "game/game_state.h"
 #include "highscores/high_score_table.h"
-#include "components/application.h"
 #include "shell/form.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // The keyboard commands of the form's key-down event: quit, abandon, the hidden sequence,
 // typing a high-score name, rubbing out, committing, and the pause. Every test runs for
 // every key, in this order; one that matches does not stop the ones after it.
-#include "game/game_state.h"
 #include "components/canvas.h"
 #include "components/virtual_keys.h"
+#include "game/game_state.h"
 #include "shell/form.h"
 
 namespace {

@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "components/application.h"
-#include "recordings/recorder.h"
 #include "files/player_settings.h"
-#include "recordings/folder.h"
-#include "recordings/player.h"
 #include "hosts/sdl/sdl_host.h"
+#include "recordings/folder.h"
+#include "recordings/playback_host.h"
+#include "recordings/player.h"
+#include "recordings/recorder.h"
 #include "shell/command_line.h"
 #include "shell/form.h"
 #include "shell/recorded_game.h"
@@ -46,15 +47,18 @@ int NoDisplay() {
   std::fprintf(stderr, "marovane: cannot open the display (%s)\n", Application->Host().Error().c_str());
   delete Application;
   Application = nullptr;
+  RecordedRun = {};
   return 1;
 }
 
 // The game in the window: recorded when `recorder` is given, or a recording played back
-// when `player` is.
+// when `player` is, each through a host of its own around the SDL host.
 int RunInTheWindow(TGameRecorder* recorder, TRecordingPlayer* player, TSdlHostSettings settings) {
-  Application = new TApplication(CreateSdlHost(std::move(settings)));
-  Application->Recorder = recorder;
-  Application->Player = player;
+  std::unique_ptr<THost> host = CreateSdlHost(std::move(settings));
+  if (recorder) host = std::make_unique<TRecordingHost>(std::move(host), *recorder);
+  if (player) host = std::make_unique<TPlaybackHost>(std::move(host), *player);
+  RecordedRun = TRecordedRun{recorder, player};
+  Application = new TApplication(std::move(host));
   // The display is looked for before anything else: without one, the sound drivers
   // would have had their say on standard error and the form's creation would have
   // made the high-score file, for a game that cannot be shown.
@@ -67,10 +71,12 @@ int RunInTheWindow(TGameRecorder* recorder, TRecordingPlayer* player, TSdlHostSe
   }
   StageTheGameBeforeTheRecording(*form);
   Application->Run();
+  if (player) player->ProgramEnded();
   RecordProgramEnd(*form);
   form.reset();
   delete Application;
   Application = nullptr;
+  RecordedRun = {};
   return 0;
 }
 

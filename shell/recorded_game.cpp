@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "components/dxinput.h"
 #include "creatures/creature.h"
 #include "creatures/my_fish.h"
 #include "engine/sprite.h"
 #include "game/game_state.h"
 #include "highscores/high_score_table.h"
-#include "components/application.h"
-#include "components/dxinput.h"
-#include "recordings/recorder.h"
+#include "recordings/bytes.h"
 #include "recordings/format.h"
 #include "recordings/player.h"
+#include "recordings/recorder.h"
 #include "shell/form.h"
 
 namespace {
@@ -43,6 +43,8 @@ THighScoreTableInView TableInView(const TForm1& form) {
 }
 
 }  // namespace
+
+TRecordedRun RecordedRun;
 
 TCarriedWorld CarriedWorldOf(const TForm1& form) {
   TCarriedWorld world;
@@ -153,12 +155,12 @@ void DigestTheGame(const TForm1& form, TDigest& digest) {
 }
 
 void RecordWorldBuilding(TForm1& form) {
-  if (!Application) return;
   // The game digests itself for both, as they need: the form outlives every frame.
   const auto digest = [&form](TDigest& into) { DigestTheGame(form, into); };
-  if (TRecordingPlayer* player = Application->Player) {
+  if (TRecordingPlayer* player = RecordedRun.Player) {
     player->DigestTheGame = digest;
     if (player->WorldBuilding(Score) != TRecordingPlayer::WorldOfTheRecording) return;
+    player->Recording().Input.RestoreInto(form.DXInput1);
     std::string error;
     const auto world = DecodeCarriedWorld(player->Recording().CarriedWorld, error);
     if (!world || !CarriedWorldFits(form, *world)) {
@@ -168,15 +170,15 @@ void RecordWorldBuilding(TForm1& form) {
     PutCarriedWorld(form, *world);
     return;
   }
-  if (TGameRecorder* recorder = Application->Recorder) {
+  if (TGameRecorder* recorder = RecordedRun.Recorder) {
     recorder->DigestTheGame = digest;
-    recorder->WorldBuilding(EndingOf(form), EncodeCarriedWorld(CarriedWorldOf(form)));
+    recorder->WorldBuilding(EndingOf(form), EncodeCarriedWorld(CarriedWorldOf(form)), form.DXInput1);
   }
 }
 
 void LoadHighScoresOfThisGame(TForm1& form) {
-  if (Application && Application->Player) {
-    const TRecordedHighScores& table = Application->Player->Recording().HighScores;
+  if (RecordedRun.Player) {
+    const TRecordedHighScores& table = RecordedRun.Player->Recording().HighScores;
     for (int32_t k = 1; k <= HighScoreShown; ++k) {
       THighScoreRecord& entry = form.HighScores[size_t(k)];
       entry.SetName(table[size_t(k - 1)].Name);
@@ -185,16 +187,15 @@ void LoadHighScoresOfThisGame(TForm1& form) {
     return;
   }
   form.LoadHighScores();
-  if (Application && Application->Recorder) Application->Recorder->HighScoresLoaded(TableInView(form));
+  if (RecordedRun.Recorder) RecordedRun.Recorder->HighScoresLoaded(TableInView(form));
 }
 
 void RecordProgramEnd(TForm1& form) {
-  if (Application && Application->Recorder) Application->Recorder->ProgramEnding(EndingOf(form), TableInView(form));
+  if (RecordedRun.Recorder) RecordedRun.Recorder->ProgramEnding(EndingOf(form), TableInView(form));
 }
 
 void StageTheGameBeforeTheRecording(TForm1& form) {
-  if (!Application || !Application->Player || Application->Player->Recording().Start == TRecordingStart::StartUp)
-    return;
+  if (!RecordedRun.Player || RecordedRun.Player->Recording().Start == TRecordingStart::StartUp) return;
   TitleShowing = FlagClear;
   Lives = 0;
   GameOverTicks = GameOverMusicPlayedOut;
@@ -203,6 +204,6 @@ void StageTheGameBeforeTheRecording(TForm1& form) {
   // The restart's frame draws the backdrop of the game before, one tick on, before the
   // restart comes; a tick of 0 there means it had just gone round.
   std::string error;
-  if (const auto world = DecodeCarriedWorld(Application->Player->Recording().CarriedWorld, error))
+  if (const auto world = DecodeCarriedWorld(RecordedRun.Player->Recording().CarriedWorld, error))
     BackdropTick = world->BackdropTick == 0 ? BackdropTickBeforeGoingRound : uint16_t(world->BackdropTick - 1);
 }

@@ -11,6 +11,16 @@
 
 class TForm1;
 class TDigest;
+class TGameRecorder;
+class TRecordingPlayer;
+
+// Who records this run's games, or which recording it plays: set before the form is
+// made (by main, or by a test), together with the host they hear the game through.
+struct TRecordedRun {
+  TGameRecorder* Recorder = nullptr;
+  TRecordingPlayer* Player = nullptr;
+};
+extern TRecordedRun RecordedRun;
 
 // What a restart leaves as the game before had it. FormCreate places every creature
 // again and sets every start value, but a creature's Collidable flag, the player fish's

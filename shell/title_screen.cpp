@@ -2,10 +2,10 @@
 // that changes with the title sound's rhythm; the hidden picture once its keys are typed.
 #include <string>
 
-#include "game/game_state.h"
-#include "game/random.h"
 #include "components/canvas.h"
 #include "components/dxinput.h"
+#include "game/game_state.h"
+#include "game/random.h"
 #include "shell/form.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "highscores/high_score_table.h"
 #include "components/application.h"
+#include "highscores/high_score_table.h"
 #include "hosts/web/web_host.h"
 #include "shell/form.h"
 

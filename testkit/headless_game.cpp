@@ -1,10 +1,12 @@
 #include "testkit/headless_game.h"
 
+#include "components/application.h"
+#include "components/dxtimer.h"
 #include "creatures/population.h"
 #include "game/game_state.h"
 #include "game/world.h"
-#include "components/application.h"
-#include "components/dxtimer.h"
+#include "recordings/playback_host.h"
+#include "recordings/recorder.h"
 #include "shell/form.h"
 
 namespace {
@@ -14,22 +16,29 @@ namespace {
 void ForgetTheLastGame() {
   ClearRandomScript();
   SetRandomSource(nullptr);
+  RecordedRun = {};
   ResetProgramState();
   ForgetCreatures();
 }
 
 }  // namespace
 
-THeadlessGame::THeadlessGame(uint64_t seed, bool show, TRandomSource source,
-                             const std::function<void(TApplication&)>& beforeTheForm) {
+THeadlessGame::THeadlessGame(uint64_t seed, bool show, TRandomSource source, TRecordedRun recorded) {
   ForgetTheLastGame();
   SetRandomSource(std::move(source));
   RandSeed(seed);
-  auto host = std::make_unique<THeadlessHost>();
-  host->BaseSeed = seed;
-  FHost = host.get();
+  auto devices = std::make_unique<THeadlessHost>();
+  devices->BaseSeed = seed;
+  FHost = devices.get();
+  std::unique_ptr<THost> host = std::move(devices);
+  if (recorded.Recorder) host = std::make_unique<TRecordingHost>(std::move(host), *recorded.Recorder);
+  if (recorded.Player) {
+    auto playback = std::make_unique<TPlaybackHost>(std::move(host), *recorded.Player);
+    FPlayback = playback.get();
+    host = std::move(playback);
+  }
+  RecordedRun = recorded;
   Application = new TApplication(std::move(host));
-  if (beforeTheForm) beforeTheForm(*Application);
   try {
     FForm = std::make_unique<TForm1>();
   } catch (...) {
@@ -54,11 +63,10 @@ THeadlessGame::~THeadlessGame() {
 
 void THeadlessGame::Dispatch(const THostEvent& event) {
   if (Ended()) return;
-  if (FThroughTheHost) {
-    FHost->Events.push_back(event);
-  } else {
-    Application->Dispatch(event);
-  }
+  // Every event comes through the host, as the program's do, so that a host that records
+  // the game hears it.
+  FHost->Events.push_back(event);
+  if (!FThroughTheHost) Application->ProcessMessages();
 }
 
 void THeadlessGame::KeyDown(uint16_t key) { Dispatch(THostEvent::OfKey(true, key)); }

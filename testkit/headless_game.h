@@ -9,9 +9,11 @@
 
 #include "game/random.h"
 #include "hosts/headless/headless_host.h"
+#include "shell/recorded_game.h"
 
 class TApplication;
 class TForm1;
+class TPlaybackHost;
 
 class THeadlessGame {
  public:
@@ -19,15 +21,19 @@ class THeadlessGame {
   // With `show`, the form is shown as the program does: the display initialises, the
   // frame timer starts and the title screen is up. Without a `source` the random draws
   // come from the generator seeded with `seed`; with one, every draw from the very first
-  // of start-up comes from it. `beforeTheForm` sees the application before the form
-  // exists, to attach a recorder or a player to it.
+  // of start-up comes from it. With a recorder in `recorded`, every game is recorded
+  // through a recording host, as the program records; with a player, the recording is
+  // played through a playback host instead of the test's input.
   explicit THeadlessGame(uint64_t seed = 1, bool show = true, TRandomSource source = nullptr,
-                         const std::function<void(TApplication&)>& beforeTheForm = nullptr);
+                         TRecordedRun recorded = {});
   ~THeadlessGame();
   THeadlessGame(const THeadlessGame&) = delete;
   THeadlessGame& operator=(const THeadlessGame&) = delete;
 
+  // The host of the devices, under the recording or playback host if there is one.
   THeadlessHost& Host() { return *FHost; }
+  // The playback host, when a recording plays.
+  TPlaybackHost* Playback() { return FPlayback; }
   TForm1& Form() { return *FForm; }
 
   // A key goes down (the form's key-down event runs, and the key is held for the input
@@ -53,7 +59,7 @@ class THeadlessGame {
 
   // From now on the input goes the way the SDL host's does: into the host's event queue,
   // which the application's loop empties and dispatches before each frame, instead of
-  // straight to the application.
+  // being handed on at once.
   void SendThroughTheHost() { FThroughTheHost = true; }
 
   // The program has ended (Escape on the title screen).
@@ -66,6 +72,7 @@ class THeadlessGame {
   void Dispatch(const THostEvent& event);
 
   THeadlessHost* FHost = nullptr;
+  TPlaybackHost* FPlayback = nullptr;
   std::unique_ptr<TForm1> FForm;
   int64_t FFramesRun = 0;
   bool FThroughTheHost = false;

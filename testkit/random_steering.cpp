@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "components/virtual_keys.h"
 #include "creatures/creature.h"
 #include "engine/sprite.h"
 #include "game/game_state.h"
-#include "components/virtual_keys.h"
 #include "shell/form.h"
 #include "testkit/headless_game.h"
 #include "testkit/replay_state.h"

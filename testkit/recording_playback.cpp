@@ -2,9 +2,10 @@
 
 #include <ostream>
 
-#include "game/game_state.h"
 #include "components/application.h"
+#include "game/game_state.h"
 #include "recordings/folder.h"
+#include "recordings/playback_host.h"
 #include "recordings/player.h"
 #include "shell/form.h"
 #include "shell/recorded_game.h"
@@ -26,16 +27,26 @@ TPlaybackOutcome PlayRecordingHeadless(const TRecording& recording, const TAfter
     return outcome;
   }
   TRecordingPlayer player(recording);
-  THeadlessGame game(1, true, nullptr, [&](TApplication& application) { application.Player = &player; });
+  THeadlessGame game(1, true, nullptr, TRecordedRun{nullptr, &player});
   if (recording.Start != TRecordingStart::StartUp && !CarriedWorldFits(game.Form(), *world)) {
     outcome.Refused = "the world it begins with does not fit this game";
     return outcome;
   }
-  player.BeforeFrame = [&](int32_t LagCount) { game.Host().Clock += uint32_t(FrameMs * LagCount); };
+  TPlaybackHost& host = *game.Playback();
+  host.SetUnpaced();
+  // The headless host's clock keeps the game's time, as the sounds' lengths are measured
+  // against it.
+  host.BeforeFrame = [&](int32_t LagCount) { game.Host().Clock += uint32_t(FrameMs * LagCount); };
   StageTheGameBeforeTheRecording(game.Form());
-  while (player.Step()) {
-    if (afterFrame) afterFrame(game, player.FramesRun());
+  // The loop's passes without its sleep: the playback host hands on the recorded events
+  // and makes each frame due at once, and asks the loop to end when it is over.
+  int64_t framesSeen = 0;
+  while (!Application->Terminated()) {
+    Application->ProcessMessages();
+    if (!Application->Terminated()) Application->HandleTimers();
+    if (afterFrame && player.FramesRun() > framesSeen) afterFrame(game, framesSeen = player.FramesRun());
   }
+  player.ProgramEnded();
   outcome.Frames = player.FramesRun();
   outcome.Score = player.ScoreAtTheEnd() ? *player.ScoreAtTheEnd() : Score;
   outcome.Divergence = player.Divergence();

@@ -14,13 +14,15 @@
 #include <string>
 #include <vector>
 
-#include "game/game_state.h"
 #include "components/application.h"
-#include "recordings/recorder.h"
-#include "hosts/headless/headless_host.h"
-#include "recordings/format.h"
-#include "recordings/folder.h"
 #include "components/virtual_keys.h"
+#include "game/game_state.h"
+#include "hosts/headless/headless_host.h"
+#include "recordings/bytes.h"
+#include "recordings/digest.h"
+#include "recordings/folder.h"
+#include "recordings/format.h"
+#include "recordings/recorder.h"
 #include "shell/form.h"
 #include "shell/recorded_game.h"
 #include "testkit/headless_game.h"
@@ -155,7 +157,7 @@ struct TSession {
 
 inline TSession PlaySession(uint64_t gameSeed, uint64_t playerSeed, int32_t frames, TGameRecorder* recorder) {
   TSession session;
-  THeadlessGame game(gameSeed, true, nullptr, [&](TApplication& application) { application.Recorder = recorder; });
+  THeadlessGame game(gameSeed, true, nullptr, TRecordedRun{recorder});
   game.SendThroughTheHost();
   THostLikePlayer player(playerSeed);
   size_t wavesSeen = 0;

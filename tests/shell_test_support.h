@@ -19,14 +19,14 @@
 #include <string>
 #include <vector>
 
+#include "components/canvas.h"
+#include "components/dxinput.h"
+#include "components/surface.h"
+#include "components/types.h"
 #include "engine/sprite.h"
 #include "game/game_state.h"
 #include "highscores/high_score_table.h"
-#include "components/canvas.h"
-#include "components/dxinput.h"
 #include "hosts/headless/headless_host.h"
-#include "components/surface.h"
-#include "components/types.h"
 #include "shell/form.h"
 #include "testkit/headless_game.h"
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "creatures/creature.h"
 #include "components/virtual_keys.h"
+#include "creatures/creature.h"
 #include "tests/creatures_test_support.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "creatures/creature.h"
 #include "components/dxinput.h"
 #include "components/virtual_keys.h"
+#include "creatures/creature.h"
 #include "tests/creatures_test_support.h"
 
 namespace {

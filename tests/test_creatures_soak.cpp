@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <random>
 
+#include "components/virtual_keys.h"
 #include "creatures/crab.h"
 #include "creatures/manta.h"
 #include "creatures/my_fish.h"
@@ -25,7 +26,6 @@
 #include "creatures/seahorse.h"
 #include "creatures/shark.h"
 #include "game/game_state.h"
-#include "components/virtual_keys.h"
 #include "testkit/headless_game.h"
 #include "tests/shell_test_support.h"
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/image_sprite.h"
-#include "engine/sprite.h"
 #include "components/dximagelist.h"
 #include "components/surface.h"
+#include "engine/image_sprite.h"
+#include "engine/sprite.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/sprite.h"
 #include "components/application.h"
 #include "components/dxdraw.h"
-#include "hosts/headless/headless_host.h"
 #include "components/surface.h"
+#include "engine/sprite.h"
+#include "hosts/headless/headless_host.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "game/random.h"
 #include "components/virtual_keys.h"
+#include "game/random.h"
 #include "tests/shell_test_support.h"
 
 namespace {

@@ -2,11 +2,11 @@
 // storing, and the way back to the title that never loses a score that is due.
 #include <gtest/gtest.h>
 
+#include "components/dxinput.h"
+#include "components/virtual_keys.h"
 #include "creatures/creature.h"
 #include "creatures/my_fish.h"
 #include "engine/sprite.h"
-#include "components/dxinput.h"
-#include "components/virtual_keys.h"
 #include "tests/shell_test_support.h"
 
 namespace {

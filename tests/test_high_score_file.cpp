@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "highscores/high_score_table.h"
 #include "components/virtual_keys.h"
+#include "highscores/high_score_table.h"
 #include "tests/shell_test_support.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include "assets/settings.h"
 #include "components/application.h"
 #include "components/dxinput.h"
-#include "hosts/headless/headless_host.h"
 #include "components/virtual_keys.h"
+#include "hosts/headless/headless_host.h"
 
 namespace {
 

@@ -207,7 +207,7 @@ TEST_F(RecordedGames, ThatCannotBeWrittenAreDroppedWithOneLineEach) {
 TEST_F(RecordedGames, AreNotKeptWhenPlayNeverBegan) {
   TGameRecorder recorder(RecordingsFolder());
   {
-    THeadlessGame game(3, true, nullptr, [&](TApplication& application) { application.Recorder = &recorder; });
+    THeadlessGame game(3, true, nullptr, TRecordedRun{&recorder});
     game.Frames(100);
     game.Tap(VK_ESCAPE);  // leaves from the title
     ASSERT_TRUE(game.Ended());

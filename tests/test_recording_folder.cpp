@@ -97,8 +97,7 @@ class RecordingsKept : public ::testing::Test {
   void SetUp() override {
     // A minute between games, so that every game has a name of its own.
     Recorder.WallClock = [this] { return Now += 60; };
-    Game = std::make_unique<THeadlessGame>(7, true, nullptr,
-                                           [this](TApplication& application) { application.Recorder = &Recorder; });
+    Game = std::make_unique<THeadlessGame>(7, true, nullptr, TRecordedRun{&Recorder});
   }
 
   // Play begun, and given up with Escape.

@@ -6,8 +6,8 @@
 #include <limits>
 
 #include "assets/settings.h"
-#include "files/crc32.h"
 #include "components/dxinput.h"
+#include "files/crc32.h"
 #include "tests/recording_test_support.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "files/screenshot.h"
 #include "components/surface.h"
+#include "files/screenshot.h"
 #include "tests/environment_test_support.h"
 #include "tests/png_test_support.h"
 #include "tests/shell_test_support.h"

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "components/application.h"
+#include "recordings/playback_host.h"
 #include "recordings/player.h"
 #include "tests/recording_test_support.h"
 
@@ -21,7 +23,7 @@ class Watching : public ::testing::Test {
     // A short game: the title, play started with Space, 150 frames of play, and Escape.
     TGameRecorder recorder(RecordingsFolder());
     {
-      THeadlessGame game(5, true, nullptr, [&](TApplication& application) { application.Recorder = &recorder; });
+      THeadlessGame game(5, true, nullptr, TRecordedRun{&recorder});
       game.SendThroughTheHost();
       game.Frames(20);
       game.StartPlay();
@@ -35,23 +37,30 @@ class Watching : public ::testing::Test {
     ASSERT_GT(Recording.Frames, 150);
   }
 
-  // The recording played in a headless game whose clock the test moves.
+  // The recording played in a headless game whose clock (the real one, to the playback)
+  // the test moves.
   void StartWatching() {
     Player = std::make_unique<TRecordingPlayer>(Recording);
-    Game = std::make_unique<THeadlessGame>(1, true, nullptr,
-                                           [&](TApplication& application) { application.Player = Player.get(); });
+    Game = std::make_unique<THeadlessGame>(1, true, nullptr, TRecordedRun{nullptr, Player.get()});
     StageTheGameBeforeTheRecording(Game->Form());
   }
+  TPlaybackHost& Playback() { return *Game->Playback(); }
 
-  // Every frame due at `now`: a pass of the loop runs a few at most, and the loop comes
-  // again at once while more are due.
+  // Every frame due at `now`: the loop's passes, as long as one runs a frame or hands on
+  // an event.
   void PaceAt(uint32_t now) {
-    while (Player->Pace(now) == 0 && !Player->Finished()) {
+    Game->Host().Clock = now;
+    for (;;) {
+      const int64_t before = Player->FramesRun();
+      Application->ProcessMessages();
+      if (Application->Terminated()) return;
+      Application->HandleTimers();
+      if (Player->FramesRun() == before) return;
     }
   }
 
   // The watcher presses a key of the window.
-  void Press(uint16_t key, bool repeat = false) { Player->ViewerEvent(THostEvent::OfKey(true, key, repeat)); }
+  void Press(uint16_t key, bool repeat = false) { Playback().ViewerEvent(THostEvent::OfKey(true, key, repeat)); }
 
   TScratchFolder Folder;
   TScratchDataHome Home{Folder.Path()};
@@ -77,9 +86,9 @@ TEST_P(WatchersKeys, SetTheSpeedAndThePauseAndTellTheHost) {
   const TKeysCase& c = GetParam();
   StartWatching();
   for (const auto& [key, repeat] : c.Keys) Press(key, repeat);
-  EXPECT_EQ(Player->Speed(), c.Speed);
-  EXPECT_EQ(Player->Paused(), c.Paused);
-  EXPECT_EQ(Player->StatusLine(), c.StatusLine);
+  EXPECT_EQ(Playback().Speed(), c.Speed);
+  EXPECT_EQ(Playback().Paused(), c.Paused);
+  EXPECT_EQ(Playback().StatusLine(), c.StatusLine);
   EXPECT_EQ(Game->Host().StatusLine, c.StatusLine);
   EXPECT_EQ(Game->Host().FastFrames, c.FastFrames);
   EXPECT_FALSE(Player->Finished());

@@ -11,12 +11,6 @@ static_assert(RendererSoftwareFlag == SDL_RENDERER_SOFTWARE);
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, TScaleChoice>, 3> ScaleChoices{{
-    {"crisp", TScaleChoice::Crisp},
-    {"smooth", TScaleChoice::Smooth},
-    {"pixel", TScaleChoice::Pixel},
-}};
-
 // What software rasterisers call themselves in GL_RENDERER, lower case: Mesa's three
 // (llvmpipe also under zink and as "Gallium 0.4 on llvmpipe"), Windows' own OpenGL 1.1
 // and its Direct3D stand-in under Mesa's d3d12, Apple's, and Google's SwiftShader.
@@ -38,13 +32,6 @@ std::string LowerCase(std::string_view text) {
 }
 
 }  // namespace
-
-std::optional<TScaleChoice> ParseScaleChoice(std::string_view text) {
-  for (const auto& [name, choice] : ScaleChoices) {
-    if (text == name) return choice;
-  }
-  return std::nullopt;
-}
 
 // Exactly "crisp", "smooth" or "pixel"; anything else is no choice.
 std::optional<TScaleChoice> ParseScaleChoice(std::string_view text);

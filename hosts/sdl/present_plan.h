@@ -1,8 +1,8 @@
-// How the back surface reaches the screen: the player's choice of scaling, whether the
-// renderer draws in software, the passes that follow from the two, where the picture
-// stands in the window, and when the black bars around it need painting again. This
-// header names no SDL: the choice is text a player types and the rest is arithmetic on
-// what SDL reported, so the tests, the command line and the settings file use it as it is.
+// How the back surface reaches the screen: whether the renderer draws in software, the
+// passes that follow from that and the player's choice of scaling (files/player_settings.h),
+// where the picture stands in the window, and when the black bars around it need painting
+// again. This header names no SDL: it is arithmetic on what SDL reported, so the tests
+// use it as it is.
 #pragma once
 
 #include <cstdint>
@@ -10,16 +10,7 @@
 #include <string>
 #include <string_view>
 
-// crisp: whole-number enlargement with a smoothed remainder on a graphics card, one
-//        nearest-neighbour step when the drawing is done in software (the default);
-// smooth: one smoothed step; pixel: the largest whole-number enlargement only, with
-//        wider black bars.
-enum class TScaleChoice { Crisp, Smooth, Pixel };
-
-constexpr TScaleChoice DefaultScaleChoice = TScaleChoice::Crisp;
-
-// Exactly "crisp", "smooth" or "pixel"; anything else is no choice.
-std::optional<TScaleChoice> ParseScaleChoice(std::string_view text);
+#include "files/player_settings.h"
 
 // What SDL says of the renderer it made.
 struct TRendererReport {

@@ -13,13 +13,13 @@
 #include <string>
 #include <thread>
 
+#include "components/surface.h"
+#include "files/screenshot.h"
 #include "hosts/game_clock.h"
 #include "hosts/overlay.h"
-#include "files/screenshot.h"
 #include "hosts/sdl/sdl_audio.h"
 #include "hosts/sdl/sdl_input.h"
 #include "hosts/sdl/sdl_video.h"
-#include "components/surface.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "hosts/sdl/sdl_video.h"
 
 #include <SDL_opengl.h>
+#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <exception>
@@ -8,9 +9,9 @@
 #include <string_view>
 
 #include "components/builtin_font.h"
+#include "components/surface.h"
 #include "files/player_settings.h"
 #include "hosts/sdl/sdl_icon.h"
-#include "components/surface.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <utility>
 
+#include "components/types.h"
 #include "hosts/overlay.h"
 #include "hosts/sdl/present_plan.h"
-#include "components/types.h"
 
 class TDirectDrawSurface;
 

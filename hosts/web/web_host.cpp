@@ -17,9 +17,9 @@
 
 #include "components/application.h"
 #include "components/dxtimer.h"
+#include "components/surface.h"
 #include "hosts/sdl/sdl_audio.h"
 #include "hosts/sdl/sdl_input.h"
-#include "components/surface.h"
 
 namespace {
 

@@ -22,11 +22,11 @@
 
 #include "components/application.h"
 #include "components/dxinput.h"
+#include "components/surface.h"
+#include "components/virtual_keys.h"
 #include "files/player_settings.h"
 #include "hosts/sdl/sdl_audio.h"
 #include "hosts/sdl/sdl_host.h"
-#include "components/surface.h"
-#include "components/virtual_keys.h"
 #include "tests/desktop/sdl_test_support.h"
 #include "tests/environment_test_support.h"
 #include "tests/png_test_support.h"

@@ -15,8 +15,8 @@
 
 #include "components/application.h"
 #include "components/dxinput.h"
-#include "hosts/sdl/sdl_host.h"
 #include "components/virtual_keys.h"
+#include "hosts/sdl/sdl_host.h"
 #include "tests/desktop/sdl_test_support.h"
 
 namespace {

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "components/host.h"
+#include "components/surface.h"
+#include "components/types.h"
 #include "hosts/sdl/present_plan.h"
 #include "hosts/sdl/sdl_host.h"
 #include "hosts/sdl/sdl_video.h"
-#include "components/surface.h"
-#include "components/types.h"
 #include "tests/desktop/sdl_test_support.h"
 
 namespace {

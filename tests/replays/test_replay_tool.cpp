@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "components/virtual_keys.h"
 #include "creatures/bubble.h"
 #include "creatures/shark.h"
 #include "game/game_state.h"
-#include "components/virtual_keys.h"
 #include "shell/form.h"
 #include "testkit/game_invariants.h"
 #include "testkit/headless_game.h"

@@ -5,8 +5,8 @@
 #include <ostream>
 
 #include "assets/sound_catalogue.h"
-#include "game/game_state.h"
 #include "files/png_writer.h"
+#include "game/game_state.h"
 #include "shell/form.h"
 #include "testkit/game_invariants.h"
 #include "testkit/headless_game.h"
