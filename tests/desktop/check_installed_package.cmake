@@ -21,8 +21,16 @@ if(NOT count EQUAL 1)
 endif()
 
 file(REMOVE_RECURSE ${ROOT})
-file(MAKE_DIRECTORY ${ROOT}/root ${ROOT}/home ${ROOT}/empty ${ROOT}/runtime)
-file(CHMOD ${ROOT}/runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+file(MAKE_DIRECTORY ${ROOT}/root ${ROOT}/home ${ROOT}/empty)
+# The runtime folder is a short one of its own in /tmp, not one in the build folder: a
+# socket's path must fit in 108 bytes, and libwayland says so on standard error when the
+# folder it would put one in is too deep (a clone at a long path).
+execute_process(COMMAND mktemp -d /tmp/marovane-run-XXXXXX OUTPUT_VARIABLE runtime OUTPUT_STRIP_TRAILING_WHITESPACE
+                RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "cannot make a runtime folder in /tmp")
+endif()
+file(CHMOD ${runtime} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 execute_process(COMMAND dpkg-deb --extract ${DEB} ${ROOT}/root RESULT_VARIABLE status ERROR_VARIABLE errors)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "dpkg-deb cannot unpack ${DEB}:\n${errors}")
@@ -36,13 +44,14 @@ endif()
 # An environment of its own, as a session without a display would have it. CI has no
 # sound card either: the game must not even try one before it has found a display.
 execute_process(
-  COMMAND env -i PATH=/usr/bin:/bin HOME=${ROOT}/home XDG_RUNTIME_DIR=${ROOT}/runtime
+  COMMAND env -i PATH=/usr/bin:/bin HOME=${ROOT}/home XDG_RUNTIME_DIR=${runtime}
           ${game} ${ARGUMENTS}
   WORKING_DIRECTORY ${ROOT}/empty
   RESULT_VARIABLE status
   OUTPUT_VARIABLE out
   ERROR_VARIABLE err
   TIMEOUT 60)
+file(REMOVE_RECURSE ${runtime})
 
 set(failures "")
 if(NOT "${status}" STREQUAL "${EXPECT_STATUS}")
