@@ -90,12 +90,12 @@ class THost {
   // The window's icon, a 24-bit bitmap see-through where it shows `key`; for a window
   // opened from now on, and for the one that is up. A host without windows ignores it.
   virtual void SetIcon(std::span<const uint8_t> /*bitmap*/, TColor /*key*/) {}
-  // Frames come faster than the game's own pace (a recording watched fast): the host may
+  // Frames come faster than the game's own pace (a game played back fast): the host may
   // show only as many of them as the screen can, the last one always, and need not wait
   // for the screen to show each.
   virtual void SetFastFrames(bool /*fast*/) {}
   // A short line the host shows over the picture, never in it (empty: none), such as the
-  // speed of a recording being watched.
+  // speed of a game being played back.
   virtual void SetStatusLine(const std::string& /*text*/) {}
 
   // Milliseconds since the host started.

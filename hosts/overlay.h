@@ -1,7 +1,7 @@
 // What the host draws over the game's picture, never into it: the volume bar after a
-// volume key, fading away, and a status line such as the speed of a recording being
-// watched. The game's back surface, the recordings and the pictures the player takes
-// never hold any of it. This header is the arithmetic; sdl_video draws it.
+// volume key, fading away, and a status line such as the speed of a game being played
+// back. The game's back surface, and anything kept of it, and the pictures the player
+// takes never hold any of it. This header is the arithmetic; sdl_video draws it.
 #pragma once
 
 #include <cstdint>
