@@ -50,7 +50,13 @@ constexpr std::string_view NewFileHeader =
     "#   scale = crisp       how the picture is enlarged: crisp, smooth or pixel\n"
     "#   volume = 100        0 to 100\n"
     "#   mute = no           yes: no sound\n"
-    "#   speed = 100         the game's speed in per cent, 50 to 100: slower gives more time\n";
+    "#   speed = 100         the game's speed in per cent, 50 to 100: slower gives more time\n"
+    "#\n"
+    "# Keys and pad buttons, each setting a list that replaces the default (none: nothing);\n"
+    "# marovane --help lists them all, with the names of the keys:\n"
+    "#\n"
+    "#   key.up = up k kp8       key.button1 = z space   key.pause = p     key.help = f1\n"
+    "#   pad.button1 = a         pad.pause = start       pad.quit = back   pad.help = back\n";
 
 std::optional<bool> ParseYesNo(std::string_view text) {
   for (const std::string_view yes : {"yes", "true", "on"}) {
@@ -256,8 +262,10 @@ std::vector<TSettingsProblem> ReadSettingsText(std::string_view text, TPlayerSet
       why = "not \"setting = value\"";
     } else if (const auto which = SettingNamed(parts.Name)) {
       why = TakeValue(*which, parts.Value, settings);
+    } else if (IsBindingSetting(parts.Name)) {
+      why = TakeBinding(parts.Name, parts.Value, settings.Bindings);
     } else {
-      why = "no such setting (there are fullscreen, scale, volume, mute and speed)";
+      why = "no such setting (there are fullscreen, scale, volume, mute, speed, and key. and pad. bindings)";
     }
     if (!why.empty()) problems.push_back(TSettingsProblem{number, Quoted(line), why});
   }

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "files/bindings.h"
+
 // crisp: whole-number enlargement with a smoothed remainder on a graphics card, one
 //        nearest-neighbour step when the drawing is done in software (the default);
 // smooth: one smoothed step; pixel: the largest whole-number enlargement only, with
@@ -38,6 +40,8 @@ struct TPlayerSettings {
   int32_t Volume = MostVolume;
   bool Muted = false;
   int32_t Speed = FullSpeed;
+  // "key.up = w", "pad.pause = y": what the player bound instead of the defaults.
+  TBindingChoices Bindings;
   bool operator==(const TPlayerSettings&) const = default;
 };
 
