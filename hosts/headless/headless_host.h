@@ -64,6 +64,7 @@ class THeadlessHost : public THost {
   void SetCursorVisible(bool visible) override { CursorVisible = visible; }
   void SetFastFrames(bool fast) override { FastFrames = fast; }
   void SetStatusLine(const std::string& text) override { StatusLine = text; }
+  void ScreenShown(TGameScreen screen) override { Screen = screen; }
   uint32_t Ticks() override { return Clock; }
   bool WaitEvent(THostEvent& event, uint32_t timeoutMs) override;
   bool Active() override { return WindowActive; }
@@ -85,6 +86,7 @@ class THeadlessHost : public THost {
   bool CursorVisible = true;
   bool FastFrames = false;
   std::string StatusLine;
+  TGameScreen Screen = TGameScreen::Title;
   int64_t Presented = 0;
   std::vector<std::string> Warnings;
   THeadlessAudio& AudioLog() { return *FAudio; }
