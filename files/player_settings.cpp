@@ -376,3 +376,30 @@ bool TSettingsFile::Remember(TSetting which, const TPlayerSettings& settings, st
   }
   return true;
 }
+
+bool TSettingsFile::Exists() const {
+  struct stat info {};
+  return !FPath.empty() && ::lstat(FPath.c_str(), &info) == 0;
+}
+
+bool TSettingsFile::MakeIfMissing(std::string& error) const {
+  if (FPath.empty()) {
+    error = "there is no home folder to keep them in";
+    return false;
+  }
+  if (Exists()) return true;
+  if (!MakePrivateFolders(fs::path(FPath).parent_path(), error)) return false;
+  TFileDescriptor file(::open(FPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  if (!file.Open()) {
+    if (errno == EEXIST) return true;
+    error = "cannot write " + FPath + ": " + Why(errno);
+    return false;
+  }
+  const std::string text(NewFileHeader);
+  if (!WriteAll(file.Get(), reinterpret_cast<const uint8_t*>(text.data()), text.size()) || !file.Close()) {
+    error = "cannot write " + FPath + ": " + Why(errno);
+    ::unlink(FPath.c_str());
+    return false;
+  }
+  return true;
+}

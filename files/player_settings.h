@@ -91,6 +91,12 @@ class TSettingsFile {
   // `error`, when the setting could not be kept.
   bool Remember(TSetting which, const TPlayerSettings& settings, std::string& error) const;
 
+  // Whether the file is there (a player's first start has none yet).
+  bool Exists() const;
+  // Makes the file, holding only the comments that explain it, when there is none; true
+  // when it is there afterwards. Never touches a file that is there.
+  bool MakeIfMissing(std::string& error) const;
+
  private:
   std::string FPath;
 };
