@@ -56,6 +56,7 @@ uint64_t TRecordingPlayer::TakeSeed() {
     return StandInSeed;
   }
   FCursor.Next();
+  ++FSeedsTaken;
   return next->Seed;
 }
 

@@ -20,6 +20,7 @@
 #include "shell/form.h"
 #include "shell/help_page.h"
 #include "shell/recorded_game.h"
+#include "shell/recording_list.h"
 
 namespace {
 
@@ -57,7 +58,12 @@ int NoDisplay() {
 int RunInTheWindow(TGameRecorder* recorder, TRecordingPlayer* player, TSdlHostSettings settings) {
   std::unique_ptr<THost> host = CreateSdlHost(settings);
   if (recorder) host = std::make_unique<TRecordingHost>(std::move(host), *recorder);
-  if (player) host = std::make_unique<TPlaybackHost>(std::move(host), *player);
+  if (player) {
+    auto playback = std::make_unique<TPlaybackHost>(std::move(host), *player);
+    // Watching begins where play does.
+    playback->PassOverTheTitle();
+    host = std::move(playback);
+  }
   RecordedRun = TRecordedRun{recorder, player};
   Application = new TApplication(std::move(host));
   // The display is looked for before anything else: without one, the sound drivers
@@ -121,6 +127,7 @@ int main(int argc, char** argv) {
     switch (line->Action) {
       case TCommandLine::ShowHelp: std::fputs(HelpText().c_str(), stdout); return 0;
       case TCommandLine::ShowVersion: std::printf("%s\n", VersionText().c_str()); return 0;
+      case TCommandLine::ListRecordings: std::fputs(RecordingListText(RecordingsFolder()).c_str(), stdout); return 0;
       case TCommandLine::WatchARecording: return PlayRecording(*line);
       case TCommandLine::PlayTheGame: break;
     }

@@ -13,6 +13,7 @@
 #include "components/virtual_keys.h"
 #include "files/bindings.h"
 #include "files/player_settings.h"
+#include "shell/command_line.h"
 
 namespace {
 
@@ -192,6 +193,20 @@ TEST(Bindings, HaveNamesToWriteAndLabelsToRead) {
   EXPECT_EQ(KeysLabel({}), "none");
   EXPECT_EQ(ButtonsLabel({TPadButton::Back}), "Back");
   EXPECT_EQ(ButtonsLabel({TPadButton::LeftShoulder, TPadButton::A}), "Left shoulder or A");
+}
+
+// --help lists every binding the settings file takes, for the keyboard and the pad.
+TEST(Bindings, AreAllNamedInTheHelp) {
+  for (int32_t a = 0; a < ActionCount; ++a) {
+    const std::string name(ActionName(TAction(a)));
+    EXPECT_NE(HelpText().find("key." + name), std::string::npos) << name;
+    if (PadAction(TAction(a))) {
+      EXPECT_NE(HelpText().find("pad." + name), std::string::npos) << name;
+    }
+  }
+  for (const char* name : {"kp0", "f12", "pageup", "leftbracket", "backslash", "leftshoulder", "touchpad"}) {
+    EXPECT_NE(HelpText().find(name), std::string::npos) << name;
+  }
 }
 
 }  // namespace

@@ -55,6 +55,10 @@ INSTANTIATE_TEST_SUITE_P(
         TGoodLine{"Version", {"--version"}, ShowVersion, {}, ""},
         TGoodLine{"HelpWinsOverVersion", {"--version", "--help"}, ShowHelp, {}, ""},
         TGoodLine{"HelpWinsOverPlay", {"--play", "game.mvrec", "--help"}, ShowHelp, {}, "game.mvrec"},
+        TGoodLine{"List", {"--list"}, ListRecordings, {}, ""},
+        TGoodLine{"ListWinsOverPlay", {"--play", "game.mvrec", "--list"}, ListRecordings, {}, "game.mvrec"},
+        TGoodLine{"VersionWinsOverList", {"--list", "--version"}, ShowVersion, {}, ""},
+        TGoodLine{"HelpWinsOverList", {"--list", "--help"}, ShowHelp, {}, ""},
         TGoodLine{"Window", {"--window"}, PlayTheGame, With([](TPlayerSettings& s) { s.FullScreen = false; }), ""},
         TGoodLine{"FullScreen", {"--fullscreen"}, PlayTheGame, {}, ""},
         TGoodLine{"WindowThenFullScreenTheLastCounts", {"--window", "--fullscreen"}, PlayTheGame, {}, ""},
@@ -173,8 +177,8 @@ TEST(CommandLine, WinsOverTheSettingsFileOnlyForWhatItNames) {
 }
 
 TEST(CommandLine, HelpNamesEveryOptionAndTheUsageIsShort) {
-  for (const char* option :
-       {"--fullscreen", "--window", "--scale", "--volume", "--mute", "--speed", "--play", "--help", "--version"}) {
+  for (const char* option : {"--fullscreen", "--window", "--scale", "--volume", "--mute", "--speed", "--play", "--list",
+                             "--help", "--version"}) {
     EXPECT_NE(HelpText().find(option), std::string::npos) << option;
   }
   const std::string usage = UsageText();

@@ -65,6 +65,7 @@ class THeadlessHost : public THost {
   void SetFastFrames(bool fast) override { FastFrames = fast; }
   void SetStatusLine(const std::string& text) override { StatusLine = text; }
   void ScreenShown(TGameScreen screen) override { Screen = screen; }
+  void SetPassingOver(bool passing) override { PassingOver = passing; }
   uint32_t Ticks() override { return Clock; }
   bool WaitEvent(THostEvent& event, uint32_t timeoutMs) override;
   bool Active() override { return WindowActive; }
@@ -87,6 +88,7 @@ class THeadlessHost : public THost {
   bool FastFrames = false;
   std::string StatusLine;
   TGameScreen Screen = TGameScreen::Title;
+  bool PassingOver = false;
   int64_t Presented = 0;
   std::vector<std::string> Warnings;
   THeadlessAudio& AudioLog() { return *FAudio; }
