@@ -47,7 +47,7 @@ web:
 	@cmake -S . -B $(WEB_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/web/Toolchain.cmake -DMAROVANE_WEB_DEPS=$$(scripts/web-deps --print) \
 	  -DMAROVANE_TESTS=OFF -DMAROVANE_BENCH=OFF $(CMAKE_ARGS) >/dev/null
-	@cmake --build $(WEB_BUILD_DIR) --target marovane -j 2
+	@cmake --build $(WEB_BUILD_DIR) --target marovane_web -j 2
 
 # The page and the replay tool in headless Chromium, the traces against the desktop's.
 test-web: web build

@@ -1,6 +1,7 @@
 // The program in a web page: the application on the browser's host, the high-score
-// folder brought in from the browser's storage, the one form, and the browser's loop.
-// main returns at once; the page runs on, and the game with it.
+// folder brought in from the browser's storage, the one form, the player's "Tap or press
+// a key to play", and the browser's loop. main returns at once; the page runs on,
+// and the game with it.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <memory>
 
 #include "components/application.h"
+#include "game/game_state.h"
 #include "highscores/high_score_table.h"
 #include "hosts/web/web_host.h"
 #include "shell/form.h"
@@ -38,6 +40,8 @@ TFileStamp StampOfHighScoreFile() {
 }
 
 TFileStamp KeptStamp;
+// Whether the page was last told that a name is being typed.
+bool ToldNameEntry = false;
 
 void EndTheGame() {
   StopBrowserLoop();
@@ -61,15 +65,17 @@ uint32_t Tick() {
     EndTheGame();
     return 0;
   }
+  // A name typed at a new high score: a touch screen's page offers its keyboard.
+  const bool typing = NameEntryState == NameEntryTyping;
+  if (typing != ToldNameEntry) {
+    ToldNameEntry = typing;
+    TellPageNameEntry(typing);
+  }
   return wait;
 }
 
-// Once the saved folder is in: the form is made (FormCreate reads the table there), shown,
-// and the loop starts.
+// Once the player has said so: the form is shown and the loop starts.
 void Start() {
-  if (::chdir(SavedFolder) != 0) std::fprintf(stderr, "marovane: cannot play in %s\n", SavedFolder);
-  KeptStamp = StampOfHighScoreFile();
-  Form = std::make_unique<TForm1>();
   if (!Form->Show()) {
     std::fprintf(stderr, "marovane: cannot open the display (%s)\n", Application->Host().Error().c_str());
     Form.reset();
@@ -79,6 +85,16 @@ void Start() {
     return;
   }
   RunBrowserLoop(Tick);
+}
+
+// Once the saved folder is in: the form is made (FormCreate reads the table there, and
+// the pictures and sounds are unpacked, a few tenths of a second), while the page waits
+// for the player.
+void MakeForm() {
+  if (::chdir(SavedFolder) != 0) std::fprintf(stderr, "marovane: cannot play in %s\n", SavedFolder);
+  KeptStamp = StampOfHighScoreFile();
+  Form = std::make_unique<TForm1>();
+  AwaitPlayer(Start);
 }
 
 }  // namespace
@@ -92,6 +108,6 @@ int main() {
     return 1;
   }
   Application->Host().OpenAudio();
-  MountSavedFolder(SavedFolder, Start);
+  MountSavedFolder(SavedFolder, MakeForm);
   return 0;
 }
