@@ -33,7 +33,18 @@ TPlaybackOutcome PlayRecordingHeadless(const TRecording& recording, const TAfter
   }
   player.BeforeFrame = [&](int32_t LagCount) { game.Host().Clock += uint32_t(FrameMs * LagCount); };
   StageTheGameBeforeTheRecording(game.Form());
+  // The entry is stored by the frame after Enter, in play: the moment the state becomes
+  // NameEntryStored. The stand-in game before a restart already stands there, and the
+  // title after it keeps the state until play begins, so only the change counts.
+  int32_t entryBefore = NameEntryState;
   while (player.Step()) {
+    if (!outcome.EnteredTable && NameEntryState == NameEntryStored && entryBefore != NameEntryStored &&
+        TitleShowing == FlagClear) {
+      outcome.EnteredTable = true;
+      outcome.EnteredName = PlayerName;
+      outcome.EnteredScore = Score;
+    }
+    entryBefore = NameEntryState;
     if (afterFrame) afterFrame(game, player.FramesRun());
   }
   outcome.Frames = player.FramesRun();
