@@ -17,14 +17,16 @@ const char* const HelpText =
     "  --listen HOST:PORT       where to listen (default 127.0.0.1:8080; port 0 takes any\n"
     "                           free port); the address taken is printed on standard output\n"
     "  --database FILE|URL      an SQLite file (made when missing), or a PostgreSQL address\n"
-    "                           postgresql://USER:PASSWORD@HOST:PORT/DATABASE\n"
+    "                           postgresql://USER@HOST:PORT/DATABASE (its password best in\n"
+    "                           libpq's password file, PGPASSFILE: a command line is seen\n"
+    "                           by every user of the machine)\n"
     "  --remove ID              take the game ID out of the hall, and end (moderation is\n"
     "                           done here, on the machine, never over HTTP)\n"
     "  --verifiers N            processes that play the games again (default: the cores)\n"
     "  --queue N                uploads waiting or being verified, at most (default 32)\n"
     "  --max-bytes N            the largest recording taken (default 1048576)\n"
     "  --max-frames N           the longest game taken, in frames of 20 ms (default 180000)\n"
-    "  --cpu-seconds N          processor time one verification may take (default 10)\n"
+    "  --cpu-seconds N          processor time one verification may take (default 60)\n"
     "  --requests-per-minute N  requests per address (default 600; 0: no limit)\n"
     "  --games-per-minute N     uploads per address (default 10; 0: no limit)\n"
     "  --upload-seconds N       time an upload may take (default 30)\n"
@@ -33,8 +35,8 @@ const char* const HelpText =
     "  --trusted-proxy ADDRESS  believe X-Forwarded-For on requests from ADDRESS only\n"
     "  --help                   show this help and end\n"
     "\n"
-    "A password in the PostgreSQL address is never printed. SIGINT or SIGTERM ends the\n"
-    "server once the requests under way are answered.\n";
+    "The hall never prints the user or password of a PostgreSQL address. SIGINT or\n"
+    "SIGTERM ends it once the requests under way are answered. See docs/hall.md.\n";
 
 bool WholeNumber(const std::string& text, int64_t least, int64_t most, int64_t& value) {
   if (text.empty() || text[0] == '+' || text[0] == ' ') return false;

@@ -18,8 +18,9 @@ struct THallLimits {
   size_t MostBytes = size_t(1) << 20;
   // The longest game, in frames: an hour of play.
   int64_t MostFrames = int64_t(50) * 60 * 60;
-  // The processor time one verification may take, in seconds.
-  int32_t CpuSeconds = 10;
+  // The processor time one verification may take, in seconds: twice what the longest
+  // game takes on a busy machine (a frame costs 0.15 to 0.2 ms to play again there).
+  int32_t CpuSeconds = 60;
 };
 
 constexpr int32_t StatusTaken = 201;
