@@ -40,10 +40,6 @@ class TConnectionPool {
     std::unique_ptr<TConnection> FConnection;
   };
 
-  // Opens the first connection at once, so that a database that cannot be reached is
-  // known before the server starts.
-  void OpenFirst() { GiveBack(Open()); }
-
   TLease Take() {
     std::unique_lock<std::mutex> lock(FMutex);
     FReturned.wait(lock, [&] { return !FIdle.empty() || FOpened < FMost; });
