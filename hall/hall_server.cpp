@@ -232,15 +232,19 @@ void THallServer::TakeGame(const std::string& body, httplib::Response& response)
     Log(std::to_string(status) + " " + error + " " + id);
     Refuse(response, status, error, reason);
   };
-  auto already = [&] {
-    refuse(409, "already-taken", "this recording is in the hall already");
-    response.set_header("Location", EntryPath(id));
-  };
-  if (FStore.Has(id)) return already();
-
   TRecording recording;
   if (const auto refusal = RefusalBeforePlaying(bytes, FSettings.Limits, recording))
     return refuse(refusal->Status, refusal->Code, refusal->Reason);
+  // The same file, or the same game in a file changed where the game does not look.
+  // Asked before the game is played, to spare a verifier; a file that only claims a game
+  // of the hall's is refused as well, which it would be anyway.
+  const std::string game = GameKey(recording);
+  auto already = [&](const std::string& held) {
+    refuse(409, "already-taken",
+           held == id ? "this recording is in the hall already" : "this game is in the hall already, in another file");
+    response.set_header("Location", EntryPath(held));
+  };
+  if (const auto held = FStore.Holding(id, game)) return already(*held);
   auto pending = FVerifiers.Submit(bytes);
   if (!pending) {
     response.set_header("Retry-After", std::to_string(BusyRetrySeconds));
@@ -251,6 +255,7 @@ void THallServer::TakeGame(const std::string& body, httplib::Response& response)
 
   THallEntry entry;
   entry.Id = id;
+  entry.Game = game;
   entry.Board = verdict.Speed >= RecordedFullSpeed ? THallBoard::Full : THallBoard::Slow;
   entry.Score = verdict.Score;
   entry.Name = verdict.Name;
@@ -258,8 +263,8 @@ void THallServer::TakeGame(const std::string& body, httplib::Response& response)
   entry.Frames = verdict.Frames;
   entry.PlayedAt = verdict.PlayedAt;
   entry.ReceivedAt = Now();
-  // The same recording sent twice at once: both were played, one is kept.
-  if (!FStore.Add(entry, bytes)) return already();
+  // The same game sent twice at once: both were played, one is kept.
+  if (!FStore.Add(entry, bytes)) return already(FStore.Holding(id, game).value_or(id));
   Log("201 taken " + id + ": " + std::to_string(entry.Score) + " points, " + BoardName(entry.Board) + " board, rank " +
       std::to_string(entry.Rank));
   response.set_header("Location", EntryPath(id));

@@ -22,10 +22,11 @@ std::string WithWords(std::string text, const std::string& counterType, const st
 #define HALL_ENTRY_COLUMNS "id, board, score, name, speed, frames, played_at, received_at"
 
 namespace HallSql {
+// Nothing is done on a conflict with either of the unique columns, id or game.
 const char* const Insert = "INSERT INTO hall_games (" HALL_ENTRY_COLUMNS
-                           ", recording)"
-                           " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) ON CONFLICT (id) DO NOTHING";
-const char* const Has = "SELECT 1 FROM hall_games WHERE id = $1";
+                           ", game, recording)"
+                           " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10) ON CONFLICT DO NOTHING";
+const char* const Holding = "SELECT id FROM hall_games WHERE id = $1 OR game = $2 LIMIT 1";
 // The rank: one more than the games of the board that stand above it.
 const char* const Find = "SELECT " HALL_ENTRY_COLUMNS
                          ", 1 + (SELECT COUNT(*) FROM hall_games above WHERE above.board = entry.board"
@@ -49,11 +50,13 @@ std::optional<THallBoard> ParseBoard(const std::string& name) {
 
 std::vector<std::string> HallSchema(const std::string& counterType, const std::string& bytesType) {
   // `seq` counts the games in the order they were taken: among equal scores the first
-  // stays above. The id is the recording's SHA-256, so a game is taken once.
+  // stays above. The id is the recording's SHA-256 and `game` the game it holds, so a
+  // game is taken once, in whichever file.
   const char* const statements[] = {
       "CREATE TABLE IF NOT EXISTS hall_games (\n"
       "  seq {counter} PRIMARY KEY,\n"
       "  id TEXT NOT NULL UNIQUE CHECK (length(id) = 64),\n"
+      "  game TEXT NOT NULL UNIQUE,\n"
       "  board TEXT NOT NULL CHECK (board IN ('full', 'slow')),\n"
       "  score INTEGER NOT NULL CHECK (score BETWEEN 0 AND 65535),\n"
       "  name TEXT NOT NULL,\n"

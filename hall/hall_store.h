@@ -20,6 +20,10 @@ std::optional<THallBoard> ParseBoard(const std::string& name);
 // from the one who sent it; the id is the SHA-256 of the recording's bytes.
 struct THallEntry {
   std::string Id;
+  // The game itself, whatever file holds it (GameKey): the same game sent again in a
+  // file changed where the game does not look (the time of play, a LagCount) is the
+  // same game.
+  std::string Game;
   THallBoard Board = THallBoard::Full;
   int32_t Score = 0;
   std::string Name;
@@ -46,9 +50,11 @@ class THallStore {
   virtual ~THallStore() = default;
 
   // Adds the entry and its recording in one transaction, all or nothing. False when a
-  // game with that id is already there (nothing is changed then). Sets `entry.Rank`.
+  // game with that id, or that same game, is already there (nothing is changed then).
+  // Sets `entry.Rank`.
   virtual bool Add(THallEntry& entry, const std::vector<uint8_t>& recording) = 0;
-  virtual bool Has(const std::string& id) = 0;
+  // The id of the entry that has this id or holds this game, if any.
+  virtual std::optional<std::string> Holding(const std::string& id, const std::string& game) = 0;
   virtual std::optional<THallEntry> Find(const std::string& id) = 0;
   virtual std::optional<std::vector<uint8_t>> Recording(const std::string& id) = 0;
   // The best `limit` of a board, best first, ranked.
@@ -80,12 +86,12 @@ std::vector<std::string> HallSchema(const std::string& counterType, const std::s
 // An entry's columns come in the order of THallEntry: id, board, score, name, speed,
 // frames, played_at, received_at.
 namespace HallSql {
-extern const char* const Insert;  // id, board, score, name, speed, frames, played, received, recording
-extern const char* const Has;     // id
-extern const char* const Find;    // id: the entry's columns, then its rank
-extern const char* const Top;     // board, limit: the entries' columns, best first
-extern const char* const Fetch;   // id: the recording
-extern const char* const Remove;  // id
+extern const char* const Insert;   // the entry's columns, then game and recording
+extern const char* const Holding;  // id, game: the id
+extern const char* const Find;     // id: the entry's columns, then its rank
+extern const char* const Top;      // board, limit: the entries' columns, best first
+extern const char* const Fetch;    // id: the recording
+extern const char* const Remove;   // id
 }  // namespace HallSql
 
 // Each store keeps a few connections and lends them to one thread at a time.

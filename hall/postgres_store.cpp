@@ -15,7 +15,7 @@ constexpr size_t MostConnections = 16;
 struct TPostgresConnection {
   explicit TPostgresConnection(const std::string& address) : Connection(address) {
     Connection.prepare("insert", HallSql::Insert);
-    Connection.prepare("has", HallSql::Has);
+    Connection.prepare("holding", HallSql::Holding);
     Connection.prepare("find", HallSql::Find);
     Connection.prepare("top", HallSql::Top);
     Connection.prepare("fetch", HallSql::Fetch);
@@ -55,7 +55,7 @@ class TPostgresHallStore : public THallStore {
       pqxx::work work(connection);
       const pqxx::result inserted = work.exec_prepared(
           "insert", entry.Id, std::string(BoardName(entry.Board)), entry.Score, entry.Name, entry.Speed, entry.Frames,
-          entry.PlayedAt, entry.ReceivedAt, pqxx::binarystring(recording.data(), recording.size()));
+          entry.PlayedAt, entry.ReceivedAt, entry.Game, pqxx::binarystring(recording.data(), recording.size()));
       const bool added = inserted.affected_rows() == 1;
       if (added) {
         const pqxx::result found = work.exec_prepared("find", entry.Id);
@@ -66,10 +66,12 @@ class TPostgresHallStore : public THallStore {
     });
   }
 
-  bool Has(const std::string& id) override {
-    return Use([&](pqxx::connection& connection) {
+  std::optional<std::string> Holding(const std::string& id, const std::string& game) override {
+    return Use([&](pqxx::connection& connection) -> std::optional<std::string> {
       pqxx::read_transaction work(connection);
-      return !work.exec_prepared("has", id).empty();
+      const pqxx::result found = work.exec_prepared("holding", id, game);
+      if (found.empty()) return std::nullopt;
+      return found[0][0].as<std::string>();
     });
   }
 

@@ -163,7 +163,8 @@ class TSqliteHallStore : public THallStore {
             .Bind(6, entry.Frames)
             .Bind(7, entry.PlayedAt)
             .Bind(8, entry.ReceivedAt)
-            .Bind(9, recording);
+            .Bind(9, entry.Game)
+            .Bind(10, recording);
         insert.Step();
         added = insert.Changes() == 1;
       }
@@ -186,11 +187,12 @@ class TSqliteHallStore : public THallStore {
     }
   }
 
-  bool Has(const std::string& id) override {
+  std::optional<std::string> Holding(const std::string& id, const std::string& game) override {
     auto connection = FPool.Take();
-    TQuery has(*connection, HallSql::Has);
-    has.Bind(1, id);
-    return has.Step();
+    TQuery holding(*connection, HallSql::Holding);
+    holding.Bind(1, id).Bind(2, game);
+    if (!holding.Step()) return std::nullopt;
+    return holding.Text(0);
   }
 
   std::optional<THallEntry> Find(const std::string& id) override {

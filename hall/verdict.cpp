@@ -1,6 +1,7 @@
 #include "hall/verdict.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/recording.h"
 #include "platform/recording_player.h"
@@ -30,6 +31,13 @@ bool HoldsControlCharacters(const std::string& text) {
     const auto byte = static_cast<unsigned char>(c);
     return byte < 32 || byte == 127;
   });
+}
+
+std::string GameKey(const TRecording& recording) {
+  char key[40];
+  std::snprintf(key, sizeof key, "%016llx:%lld", static_cast<unsigned long long>(recording.Digest),
+                static_cast<long long>(recording.Frames));
+  return key;
 }
 
 std::string NameForTheHall(const std::string& typed) {

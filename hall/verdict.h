@@ -55,6 +55,13 @@ std::optional<TVerdict> RefusalBeforePlaying(const std::vector<uint8_t>& bytes, 
 // process, as the game's state is the program's).
 TVerdict JudgeRecording(const std::vector<uint8_t>& bytes, const THallLimits& limits);
 
+// The game a recording holds, whatever else its file says: the digest of the game's
+// state after every frame, which the replay holds the game to, and the number of its
+// frames. Two files that differ only where the game does not look (the time play began,
+// a LagCount, a key no binding knows) hold the same game. Only a verified recording's
+// key is the game's; before, it is what the file claims.
+std::string GameKey(const TRecording& recording);
+
 // The name as the hall shows it: the entry's 20 places without the underscores of those
 // never typed and the spaces after the last letter.
 std::string NameForTheHall(const std::string& typed);

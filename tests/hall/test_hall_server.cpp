@@ -323,6 +323,23 @@ TEST_P(HallServer, RefusesEveryHostileSubmissionAndStoresNothingOfIt) {
   EXPECT_EQ(again->status, 409) << again->body;
   EXPECT_EQ(Json(again).value("error", ""), "already-taken");
   EXPECT_EQ(again->get_header_value("Location"), "/api/games/" + IdOf(whole));
+  // The same game in another file: changed only where the game does not look.
+  const std::vector<uint8_t> laterClock = Changed(whole, [](TRecording& r) { r.PlayStartedAt += 3600; });
+  const std::vector<uint8_t> lateFrame = Changed(whole, [](TRecording& r) {
+    std::vector<TRecordedItem> items = ItemsOf(r);
+    size_t frame = PlayBegins(items) + 10;
+    while (items[frame].Kind != TRecordedItem::FrameItem) ++frame;
+    items[frame] = TRecordedItem::FrameOf(3);
+    r.Stream = StreamOf(items);
+  });
+  for (const std::vector<uint8_t>& copy : {laterClock, lateFrame}) {
+    ASSERT_NE(IdOf(copy), IdOf(whole));
+    const auto answer = PostGame(client, copy);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 409) << answer->body;
+    EXPECT_EQ(Json(answer).value("reason", ""), "this game is in the hall already, in another file");
+    EXPECT_EQ(answer->get_header_value("Location"), "/api/games/" + IdOf(whole));
+  }
 
   const nlohmann::json full = Board(*hall, "full");
   ASSERT_EQ(full.size(), 1u) << full.dump();

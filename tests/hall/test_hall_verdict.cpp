@@ -97,6 +97,36 @@ TEST(HallVerdicts, RefuseWhatIsNoWholeGameOfTheirs) {
   }
 }
 
+// The time play began and a frame's LagCount are no part of the game: a file changed
+// there holds the same game, which the hall takes once.
+TEST(HallVerdicts, KnowTheSameGameInAnotherFile) {
+  const std::vector<uint8_t> whole = Game(HallGames::Whole);
+  const std::string key = GameKey(Decoded(whole));
+  TRecording laterClock = Decoded(whole);
+  laterClock.PlayStartedAt += 3600;
+  TRecording lateFrame = Decoded(whole);
+  std::vector<TRecordedItem> items;
+  for (TRecordingCursor cursor(lateFrame.Stream); auto item = cursor.Next();) items.push_back(*item);
+  // A frame in play, well after the second seed, comes late.
+  int32_t seeds = 0;
+  size_t frame = 0;
+  while (seeds < 2 || items[frame].Kind != TRecordedItem::FrameItem || frame < 40)
+    seeds += items[frame++].Kind == TRecordedItem::SeedItem ? 1 : 0;
+  items[frame] = TRecordedItem::FrameOf(3);
+  TRecordingStream stream;
+  for (const TRecordedItem& item : items) stream.Append(item);
+  lateFrame.Stream = stream.Bytes();
+  for (const TRecording* copy : {&laterClock, &lateFrame}) {
+    const std::vector<uint8_t> bytes = EncodeRecording(*copy);
+    ASSERT_NE(bytes, whole);
+    const TVerdict verdict = JudgeRecording(bytes, THallLimits{});
+    EXPECT_TRUE(verdict.Taken()) << verdict.Reason;
+    EXPECT_EQ(GameKey(Decoded(bytes)), key);
+  }
+  // Another game is another key.
+  EXPECT_NE(GameKey(Decoded(Game(HallGames::BurstFile(1)))), key);
+}
+
 TEST(HallVerdicts, TravelBetweenProcessesWhole) {
   TVerdict verdict;
   verdict.Score = 65535;
