@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 
 extern char** environ;
 
@@ -169,18 +170,31 @@ bool TVerifierPool::Start(TWorker& worker) {
   std::vector<char*> argv;
   for (std::string& word : FSettings.Command) argv.push_back(word.data());
   argv.push_back(nullptr);
+  std::error_code fault;
+  std::string scratch = (std::filesystem::temp_directory_path(fault) / "marovane-hall-verifier-XXXXXX").string();
+  const bool madeScratch = !fault && ::mkdtemp(scratch.data());
+  // The environment as it is, the temporary folder the worker's own.
+  std::vector<std::string> variables;
+  for (char** variable = environ; *variable; ++variable) {
+    if (std::string(*variable).rfind("TMPDIR=", 0) != 0) variables.emplace_back(*variable);
+  }
+  if (madeScratch) variables.push_back("TMPDIR=" + scratch);
+  std::vector<char*> envp;
+  for (std::string& variable : variables) envp.push_back(variable.data());
+  envp.push_back(nullptr);
   pid_t pid = -1;
-  const int failed = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  const int failed = madeScratch ? ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) : -1;
   posix_spawn_file_actions_destroy(&actions);
   ::close(workerIn);
   ::close(workerOut);
   if (failed != 0) {
     ::close(request[1]);
     ::close(verdict[0]);
+    if (madeScratch) std::filesystem::remove_all(scratch, fault);
     std::fprintf(stderr, "marovane-hall: cannot start a verifier (%s)\n", argv[0]);
     return false;
   }
-  worker = TWorker{pid, request[1], verdict[0]};
+  worker = TWorker{pid, request[1], verdict[0], scratch};
   return true;
 }
 
@@ -194,6 +208,8 @@ int TVerifierPool::Reap(TWorker& worker, bool kill) {
   int status = 0;
   while (::waitpid(worker.Pid, &status, 0) < 0 && errno == EINTR) {
   }
+  std::error_code ignored;
+  std::filesystem::remove_all(worker.Scratch, ignored);
   worker = TWorker{};
   return status;
 }

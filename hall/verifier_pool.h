@@ -54,6 +54,9 @@ class TVerifierPool {
     pid_t Pid = -1;
     int To = -1;    // the worker's requests
     int From = -1;  // its answers
+    // Its temporary folder (TMPDIR), where it plays: a worker the kernel or the pool
+    // ended leaves whatever it played in there, and the folder goes with it.
+    std::string Scratch;
   };
 
   void Serve();

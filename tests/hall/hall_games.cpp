@@ -186,8 +186,9 @@ std::string MakeHallGames(const std::string& folder) {
   }
   if (!error.empty()) return error;
   {
+    // Another game than the others: the same game at another speed is the same game.
     TGameFolder games(scratch, true);
-    TRecordedPlay play(games, BaseGames[0], SlowSpeed);
+    TRecordedPlay play(games, BaseGames[1], SlowSpeed);
     if (!play.RunUntil(AtTheNameEntry)) return "the slow game never came to the name entry";
     play.Type("ACE");
     play.Game().Tap(VK_ESCAPE);

@@ -20,7 +20,7 @@ constexpr int32_t BurstCount = 200;
 std::string BurstFile(int32_t index);
 // At full speed, under the name ACE.
 inline const char* const Whole = "whole.mvrec";
-// The same game at 70 per cent.
+// A game at 70 per cent, under the name ACE.
 inline const char* const Slow = "slow.mvrec";
 // A name with every character HTML and JSON must escape that the name entry types.
 inline const char* const MarkupName = "markup-name.mvrec";

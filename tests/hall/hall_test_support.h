@@ -151,7 +151,18 @@ class THallProcess {
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
-    const int failed = ::posix_spawn(&FPid, argv[0], &actions, nullptr, argv.data(), environ);
+    // Its temporary files, its verifiers' among them, in the test's own folder: a server
+    // a test kills leaves them there, not in the machine's.
+    const std::filesystem::path temporary = errors.parent_path() / "tmp";
+    std::filesystem::create_directories(temporary);
+    std::vector<std::string> variables = {"TMPDIR=" + temporary.string()};
+    for (char** variable = environ; *variable; ++variable) {
+      if (std::string(*variable).rfind("TMPDIR=", 0) != 0) variables.emplace_back(*variable);
+    }
+    std::vector<char*> envp;
+    for (std::string& variable : variables) envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    const int failed = ::posix_spawn(&FPid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
     if (failed != 0) {
@@ -175,10 +186,20 @@ class THallProcess {
       throw std::runtime_error("marovane-hall did not start: " + FLines + ReadText(FErrors));
     }
   }
+  // Ended as a service manager ends it, so that it tidies up after its verifiers; killed
+  // should it not end within a minute.
   ~THallProcess() {
     if (FPid > 0) {
-      ::kill(FPid, SIGKILL);
-      Wait();
+      ::kill(FPid, SIGTERM);
+      int status = 0;
+      pid_t ended = 0;
+      for (int32_t tries = 0; tries < 600 && (ended = ::waitpid(FPid, &status, WNOHANG)) == 0; ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (ended == 0) {
+        ::kill(FPid, SIGKILL);
+        Wait();
+      }
+      FPid = -1;
     }
     if (FOutput) std::fclose(FOutput);
   }
