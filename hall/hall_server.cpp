@@ -66,6 +66,9 @@ THallServer::THallServer(const THallSettings& settings, THallStore& store, TVeri
   FServer.set_read_timeout(FSettings.ReadTimeoutSeconds, 0);
   FServer.set_write_timeout(FSettings.ReadTimeoutSeconds, 0);
   FServer.set_keep_alive_timeout(KeepAliveSeconds);
+  // An answer is written in two pieces, its head and its body: without this the body
+  // waits for the client's delayed acknowledgement of the head, some 40 ms.
+  FServer.set_tcp_nodelay(true);
   FServer.set_payload_max_length(FSettings.Limits.MostBytes);
   // The listening socket is made with httplib's usual options; it is noted to lengthen
   // its queue once it listens.
