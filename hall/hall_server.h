@@ -27,6 +27,8 @@ class THallServer {
   int Bind();
   // Serves until Stop(); the requests under way are answered first.
   bool Run();
+  bool Running() const { return FServer.is_running(); }
+  // Does nothing before Run() has begun: wait for Running() first.
   void Stop();
 
  private:

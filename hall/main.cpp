@@ -4,6 +4,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -82,14 +84,20 @@ int Serve(const THallSettings& settings) {
               port);
   std::fflush(stdout);
 
+  std::atomic<bool> ended{false};
   std::thread stopper([&] {
     int signal = 0;
     sigwait(&stopSignals, &signal);
-    if (signal != 0) Say(std::string("stopping on ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"));
+    if (ended) return;
+    Say(std::string("stopping on ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"));
+    // A signal may come as soon as the address is printed, before the server's loop has
+    // begun, when stopping it would do nothing: the loop is waited for.
+    while (!ended && !server.Running()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     server.Stop();
   });
   const bool served = server.Run();
   // Stopped by a signal, or the loop failed: the waiting thread is released either way.
+  ended = true;
   ::kill(::getpid(), SIGTERM);
   stopper.join();
   return served ? 0 : 1;

@@ -186,21 +186,9 @@ class THallProcess {
       throw std::runtime_error("marovane-hall did not start: " + FLines + ReadText(FErrors));
     }
   }
-  // Ended as a service manager ends it, so that it tidies up after its verifiers; killed
-  // should it not end within a minute.
+  // Ended as a service manager ends it, so that it tidies up after its verifiers.
   ~THallProcess() {
-    if (FPid > 0) {
-      ::kill(FPid, SIGTERM);
-      int status = 0;
-      pid_t ended = 0;
-      for (int32_t tries = 0; tries < 600 && (ended = ::waitpid(FPid, &status, WNOHANG)) == 0; ++tries)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      if (ended == 0) {
-        ::kill(FPid, SIGKILL);
-        Wait();
-      }
-      FPid = -1;
-    }
+    if (FPid > 0) EndWithin(SIGTERM);
     if (FOutput) std::fclose(FOutput);
   }
   THallProcess(const THallProcess&) = delete;
@@ -226,13 +214,32 @@ class THallProcess {
     return client;
   }
 
-  // Sends `signal` and waits for the end; the exit status as waitpid gives it.
+  // Sends `signal` and waits for the end; the exit status as waitpid gives it. A server
+  // still running a minute later fails the test, and is killed.
   int Signal(int signal) {
-    ::kill(FPid, signal);
-    return Wait();
+    if (signal == SIGKILL) {
+      ::kill(FPid, SIGKILL);
+      return Wait();
+    }
+    return EndWithin(signal);
   }
 
  private:
+  int EndWithin(int signal) {
+    ::kill(FPid, signal);
+    int status = 0;
+    pid_t ended = 0;
+    for (int32_t tries = 0; tries < 600 && (ended = ::waitpid(FPid, &status, WNOHANG)) == 0; ++tries)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (ended == 0) {
+      ADD_FAILURE() << "marovane-hall did not end within a minute of signal " << signal;
+      ::kill(FPid, SIGKILL);
+      return Wait();
+    }
+    FPid = -1;
+    return status;
+  }
+
   int Wait() {
     int status = 0;
     if (FPid > 0) {

@@ -659,6 +659,16 @@ TEST_P(HallServer, EndsCleanlyOnSigintAndSigterm) {
   }
 }
 
+// A signal that comes as soon as the address is printed, before the server's loop has
+// begun, ends it all the same.
+TEST_P(HallServer, EndsOnASignalThatComesAtOnce) {
+  for (int32_t i = 0; i < 30; ++i) {
+    auto hall = StartHall();
+    const int status = hall->Signal(i % 2 == 0 ? SIGTERM : SIGINT);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Databases, HallServer, ::testing::Values(TDatabaseKind::Sqlite, TDatabaseKind::Postgres),
                          [](const ::testing::TestParamInfo<TDatabaseKind>& kind) {
                            return kind.param == TDatabaseKind::Sqlite ? std::string("Sqlite") : std::string("Postgres");
