@@ -22,6 +22,13 @@ struct TPlaybackOutcome {
   std::string Divergence;
   // It went as recorded and came to the score and the frames the recording claims.
   bool Reproduced = false;
+  // The recorded game stored a name in the high-score table: the name as the table got
+  // it (its 20 places, those never typed still underscores) and the score it went in
+  // with. A name stored by the game before, which a recording that begins at a restart
+  // starts from, is not this game's.
+  bool EnteredTable = false;
+  std::string EnteredName;
+  uint16_t EnteredScore = 0;
 };
 
 // `afterFrame` sees the game after every frame, counted from 1.

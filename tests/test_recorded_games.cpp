@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "files/crc32.h"
 #include "tests/recording_test_support.h"
 
 namespace {
@@ -16,9 +17,10 @@ class RecordedGames : public ::testing::Test {
   TScratchFolder Folder;
   TScratchDataHome Home{Folder.Path()};
 
-  // Plays a short session and gives the path of its first recording.
-  std::string RecordAGame(int32_t frames = 2500) {
+  // Plays a short session at `speed` and gives the path of its first recording.
+  std::string RecordAGame(int32_t frames = 2500, int32_t speed = RecordedFullSpeed) {
     TGameRecorder recorder(RecordingsFolder());
+    recorder.Speed = speed;
     PlaySession(5, 11, frames, &recorder);
     EXPECT_FALSE(recorder.Written().empty());
     return recorder.Written().empty() ? "" : Home.Recordings() + "/" + recorder.Written().front();
@@ -95,6 +97,51 @@ TEST_F(RecordedGames, AreVerifiedFromTheirFileByAFreshGame) {
   // Played back in a folder of its own: the player's folder and high-score file stay as
   // they were.
   EXPECT_EQ(Folder.Names(), before);
+}
+
+TEST_F(RecordedGames, SayTheSpeedTheyWerePlayedAt) {
+  for (const int32_t speed : {RecordedLeastSpeed, 73, RecordedFullSpeed}) {
+    SCOPED_TRACE("speed " + std::to_string(speed));
+    const std::string path = RecordAGame(2500, speed);
+    const std::vector<uint8_t> bytes = ReadFileBytes(path);
+    ASSERT_GT(bytes.size(), 8u);
+    EXPECT_EQ(bytes[8], RecordingFormatVersion);
+    const TRecording recording = ReadRecording(path);
+    EXPECT_EQ(recording.FormatVersion, 2);
+    EXPECT_EQ(recording.Speed, speed);
+    // The frames are the same at any speed: the game plays back and verifies alike.
+    const TVerified verified = Verify(path);
+    EXPECT_EQ(verified.Exit, VerifyReproduced) << verified.Err;
+    std::filesystem::remove_all(Home.Recordings());
+  }
+}
+
+// Format 1 had no speed: the same bytes without it, under the version 1. A game recorded
+// then still reads, writes back to the very same bytes, and verifies.
+TEST_F(RecordedGames, OfTheFirstFormatStillPlayAndVerify) {
+  const std::vector<uint8_t> now = ReadFileBytes(RecordAGame());
+  // The magic, the format, the game version's length and its three letters, the speed.
+  constexpr size_t SpeedAt = 8 + 1 + 1 + 3;
+  ASSERT_EQ(now[SpeedAt], RecordedFullSpeed);
+  std::vector<uint8_t> first = now;
+  first[8] = 1;
+  first.erase(first.begin() + long(SpeedAt));
+  first.resize(first.size() - 4);
+  const uint32_t crc = Crc32(first.data(), first.size());
+  for (int32_t i = 0; i < 4; ++i) first.push_back(uint8_t(crc >> (8 * i)));
+
+  std::string error;
+  const auto recording = DecodeRecording(first.data(), first.size(), error);
+  ASSERT_TRUE(recording) << error;
+  EXPECT_EQ(recording->FormatVersion, 1);
+  EXPECT_EQ(recording->Speed, RecordedFullSpeed);
+  EXPECT_EQ(EncodeRecording(*recording), first);
+
+  const std::string path = (Folder.Path() / "first-format.mvrec").string();
+  WriteFileBytes(path, first);
+  const TVerified verified = Verify(path);
+  EXPECT_EQ(verified.Exit, VerifyReproduced) << verified.Err;
+  EXPECT_NE(verified.Out.find(", as recorded"), std::string::npos) << verified.Out;
 }
 
 TEST_F(RecordedGames, ThatWereChangedAreCaught) {
@@ -238,10 +285,21 @@ TEST_F(RecordedGames, ThatAreNoGoodGiveOneLineAndStatusTwo) {
       {"of a later format",
        [&] {
          auto b = bytes;
-         b[8] = 2;
+         b[8] = 3;
          return b;
        }(),
-       "recording format 2, but this game reads format 1"},
+       "recording format 3, but this game reads formats 1 to 2"},
+      {"of no format at all",
+       [&] {
+         auto b = bytes;
+         b[8] = 0;
+         return b;
+       }(),
+       "recording format 0, but this game reads formats 1 to 2"},
+      {"played slower than the slowest speed", with([](TRecording& r) { r.Speed = RecordedLeastSpeed - 1; }),
+       "impossible header"},
+      {"played faster than full speed", with([](TRecording& r) { r.Speed = RecordedFullSpeed + 1; }),
+       "impossible header"},
       {"of another game version", with([](TRecording& r) { r.GameVersion = "1.3"; }),
        "recorded by Marovane 1.3, but this is Marovane 1.2"},
       {"claiming more frames than any game", with([](TRecording& r) { r.Frames = MaxRecordedFrames + 1; }),
