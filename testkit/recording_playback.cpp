@@ -18,7 +18,8 @@ constexpr int32_t FrameMs = 20;
 
 }  // namespace
 
-TPlaybackOutcome PlayRecordingHeadless(const TRecording& recording, const TAfterPlayedFrame& afterFrame) {
+TPlaybackOutcome PlayRecordingHeadless(const TRecording& recording, const TAfterPlayedFrame& afterFrame,
+                                       TPictures pictures) {
   TPlaybackOutcome outcome;
   std::string error;
   const auto world = DecodeCarriedWorld(recording.CarriedWorld, error);
@@ -27,11 +28,13 @@ TPlaybackOutcome PlayRecordingHeadless(const TRecording& recording, const TAfter
     return outcome;
   }
   TRecordingPlayer player(recording);
-  THeadlessGame game(1, true, nullptr, TRecordedRun{nullptr, &player});
+  THeadlessGame game(1, false, nullptr, TRecordedRun{nullptr, &player});
   if (recording.Start != TRecordingStart::StartUp && !CarriedWorldFits(game.Form(), *world)) {
     outcome.Refused = "the world it begins with does not fit this game";
     return outcome;
   }
+  game.Host().Unseen = pictures == TPictures::Unseen;
+  game.Form().Show();
   TPlaybackHost& host = *game.Playback();
   host.SetUnpaced();
   // The headless host's clock keeps the game's time, as the sounds' lengths are measured

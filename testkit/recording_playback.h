@@ -36,7 +36,12 @@ using TAfterPlayedFrame = std::function<void(THeadlessGame& game, int64_t frame)
 
 // Plays the recording in the current folder, where a name entry of the recorded game
 // saves its table (the table itself comes from the recording, never from a file).
-TPlaybackOutcome PlayRecordingHeadless(const TRecording& recording, const TAfterPlayedFrame& afterFrame = nullptr);
+// Whether the game's pictures are drawn while it plays: a verification that looks only at
+// the game's state leaves them undrawn, which is most of a headless frame's cost.
+enum class TPictures { Unseen, Drawn };
+
+TPlaybackOutcome PlayRecordingHeadless(const TRecording& recording, const TAfterPlayedFrame& afterFrame = nullptr,
+                                       TPictures pictures = TPictures::Unseen);
 
 enum TVerifyExit : int {
   VerifyReproduced = 0,

@@ -60,11 +60,14 @@ TEST_F(RecordedGames, PlayBackFrameForFrameWhateverBuiltTheirWorld) {
     SCOPED_TRACE("recording " + recorder.Written()[r]);
     std::vector<TTracedFrame> played;
     size_t wavesSeen = 0;
-    const TPlaybackOutcome outcome = PlayRecordingHeadless(recordings[r], [&](THeadlessGame& game, int64_t frame) {
-      const size_t live = first[r] + size_t(frame) - 1;
-      const bool picture = live < session.Frames.size() && session.Frames[live].Picture != 0;
-      played.push_back(TraceFrame(game, wavesSeen, picture));
-    });
+    const TPlaybackOutcome outcome = PlayRecordingHeadless(
+        recordings[r],
+        [&](THeadlessGame& game, int64_t frame) {
+          const size_t live = first[r] + size_t(frame) - 1;
+          const bool picture = live < session.Frames.size() && session.Frames[live].Picture != 0;
+          played.push_back(TraceFrame(game, wavesSeen, picture));
+        },
+        TPictures::Drawn);
     EXPECT_TRUE(outcome.Reproduced) << outcome.Divergence;
     EXPECT_EQ(outcome.Score, recordings[r].FinalScore);
     ASSERT_EQ(int64_t(played.size()), recordings[r].Frames);
@@ -80,6 +83,35 @@ TEST_F(RecordedGames, PlayBackFrameForFrameWhateverBuiltTheirWorld) {
       if (f > 0 || recordings[r].Start == TRecordingStart::StartUp) {
         ASSERT_EQ(played[f].Waves, live.Waves) << "frame " << f + 1;
       }
+    }
+  }
+}
+
+// A verification leaves the pictures undrawn, and the game goes the same: nothing of it
+// depends on what is drawn.
+TEST_F(RecordedGames, PlayTheSameUndrawn) {
+  const TRecording recording = ReadRecording(RecordAGame());
+  std::vector<std::string> drawnLines;
+  for (const TPictures pictures : {TPictures::Drawn, TPictures::Unseen}) {
+    std::vector<std::string> lines;
+    bool anythingDrawn = false;
+    const TPlaybackOutcome outcome = PlayRecordingHeadless(
+        recording,
+        [&](THeadlessGame& game, int64_t frame) {
+          lines.push_back(TraceLineJson(game.Form(), frame, {}));
+          const TDirectDrawSurface& screen = *game.Screen();
+          for (int32_t y = 0; y < screen.Height() && !anythingDrawn; y += 7) {
+            for (int32_t x = 0; x < screen.Width() && !anythingDrawn; x += 7) anythingDrawn = screen.Pixel(x, y) != 0;
+          }
+        },
+        pictures);
+    EXPECT_TRUE(outcome.Reproduced) << outcome.Divergence;
+    EXPECT_EQ(int64_t(lines.size()), recording.Frames);
+    EXPECT_EQ(anythingDrawn, pictures == TPictures::Drawn);
+    if (pictures == TPictures::Drawn) {
+      drawnLines = lines;
+    } else {
+      EXPECT_EQ(lines, drawnLines);
     }
   }
 }
