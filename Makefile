@@ -1,5 +1,5 @@
 # Two commands set everything up: `make run` plays the game, `make test` runs every test.
-.PHONY: all deps configure build run test asan bench fuzz package install clean format check-format web test-web
+.PHONY: all deps configure build run test asan bench fuzz package install clean format check-format web test-web hall
 
 PRESET ?= default
 BUILD_DIR = build$(if $(filter default,$(PRESET)),,-$(PRESET))
@@ -53,6 +53,13 @@ web:
 test-web: web build
 	@cmake --build $(WEB_BUILD_DIR) -j 2
 	@scripts/test-web $(WEB_BUILD_DIR) $(BUILD_DIR)
+
+# The hall of fame on this machine (docs/hall.md): on 127.0.0.1:8080, its games in an
+# SQLite file in the XDG data folder.
+HALL_LISTEN ?= 127.0.0.1:8080
+HALL_DATABASE ?= $${XDG_DATA_HOME:-$$HOME/.local/share}/marovane/hall.sqlite
+hall: build
+	@$(BUILD_DIR)/hall/marovane-hall --listen $(HALL_LISTEN) --database "$(HALL_DATABASE)"
 
 package: build
 	@cd build && cpack -G DEB

@@ -72,8 +72,9 @@ bool CheckStream(const TRecording& recording, std::string& error) {
 std::vector<uint8_t> EncodeRecording(const TRecording& recording) {
   TByteWriter out;
   out.Out.assign(std::begin(Magic), std::end(Magic));
-  out.Byte(RecordingFormatVersion);
+  out.Byte(recording.FormatVersion);
   out.Text(recording.GameVersion);
+  if (recording.FormatVersion >= 2) out.Byte(uint8_t(recording.Speed));
   out.Signed(recording.PlayStartedAt);
   out.Byte(uint8_t(recording.Start));
   out.Byte(uint8_t(recording.End));
@@ -105,18 +106,27 @@ std::optional<TRecording> DecodeRecording(const uint8_t* data, size_t size, std:
     return std::nullopt;
   }
   const uint8_t version = data[sizeof Magic];
-  if (version != RecordingFormatVersion) {
-    error = "recording format " + std::to_string(version) + ", but this game reads format " +
-            std::to_string(RecordingFormatVersion);
+  if (version < OldestRecordingFormatVersion || version > RecordingFormatVersion) {
+    error = "recording format " + std::to_string(version) + ", but this game reads formats " +
+            std::to_string(OldestRecordingFormatVersion) + " to " + std::to_string(RecordingFormatVersion);
     return std::nullopt;
   }
 
   TByteReader in(data + sizeof Magic + 1, size - sizeof Magic - 1);
   TRecording recording;
+  recording.FormatVersion = version;
   recording.GameVersion = in.Text(GameVersionLimit);
   if (in.Ok() && recording.GameVersion != RecordingGameVersion) {
     error = "recorded by Marovane " + recording.GameVersion + ", but this is Marovane " + RecordingGameVersion;
     return std::nullopt;
+  }
+  if (version >= 2) {
+    const uint8_t speed = in.Byte();
+    if (in.Ok() && (speed < RecordedLeastSpeed || speed > RecordedFullSpeed)) {
+      error = "impossible header";
+      return std::nullopt;
+    }
+    recording.Speed = speed;
   }
   recording.PlayStartedAt = in.Signed();
   const uint8_t start = in.Byte();

@@ -65,6 +65,7 @@ void TGameRecorder::WorldBuilding(const TGameEnding& ending, std::vector<uint8_t
 
   FGame.emplace();
   TRecording& recording = FGame->Recording;
+  recording.Speed = Speed;
   if (!FCurrent) {
     // Outside any event the world can only be the program's first: a world built again
     // from outside the loop could not be built again the same way.

@@ -67,6 +67,9 @@ class TGameRecorder {
   // game (shell/recorded_game.h).
   std::function<void(TDigest&)> DigestTheGame;
 
+  // The game's speed in per cent for this run (the player's choice); every recording
+  // says it.
+  int32_t Speed = RecordedFullSpeed;
   // How many of the newest recordings are kept beside those high scores hold.
   size_t Keep = RecordingsKept;
   // Seconds since 1970, for the names; the real clock unless a test sets one.

@@ -122,6 +122,7 @@ int main(int argc, char** argv) {
     }
     TSdlHostSettings settings = SettingsOfThisRun(*line);
     TGameRecorder recorder(RecordingsFolder());
+    recorder.Speed = settings.Player.Speed;
     return RunInTheWindow(&recorder, nullptr, std::move(settings));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "marovane: %s\n", e.what());

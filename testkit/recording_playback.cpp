@@ -18,7 +18,8 @@ constexpr int32_t FrameMs = 20;
 
 }  // namespace
 
-TPlaybackOutcome PlayRecordingHeadless(const TRecording& recording, const TAfterPlayedFrame& afterFrame) {
+TPlaybackOutcome PlayRecordingHeadless(const TRecording& recording, const TAfterPlayedFrame& afterFrame,
+                                       TPictures pictures) {
   TPlaybackOutcome outcome;
   std::string error;
   const auto world = DecodeCarriedWorld(recording.CarriedWorld, error);
@@ -27,11 +28,13 @@ TPlaybackOutcome PlayRecordingHeadless(const TRecording& recording, const TAfter
     return outcome;
   }
   TRecordingPlayer player(recording);
-  THeadlessGame game(1, true, nullptr, TRecordedRun{nullptr, &player});
+  THeadlessGame game(1, false, nullptr, TRecordedRun{nullptr, &player});
   if (recording.Start != TRecordingStart::StartUp && !CarriedWorldFits(game.Form(), *world)) {
     outcome.Refused = "the world it begins with does not fit this game";
     return outcome;
   }
+  game.Host().Unseen = pictures == TPictures::Unseen;
+  game.Form().Show();
   TPlaybackHost& host = *game.Playback();
   host.SetUnpaced();
   // The headless host's clock keeps the game's time, as the sounds' lengths are measured
@@ -39,11 +42,22 @@ TPlaybackOutcome PlayRecordingHeadless(const TRecording& recording, const TAfter
   host.BeforeFrame = [&](int32_t LagCount) { game.Host().Clock += uint32_t(FrameMs * LagCount); };
   StageTheGameBeforeTheRecording(game.Form());
   // The loop's passes without its sleep: the playback host hands on the recorded events
-  // and makes each frame due at once, and asks the loop to end when it is over.
+  // and makes each frame due at once, and asks the loop to end when it is over. The entry
+  // is stored by the frame after Enter, in play: the moment the state becomes
+  // NameEntryStored. The stand-in game before a restart already stands there, and the
+  // title after it keeps the state until play begins, so only the change counts.
   int64_t framesSeen = 0;
+  int32_t entryBefore = NameEntryState;
   while (!Application->Terminated()) {
     Application->ProcessMessages();
     if (!Application->Terminated()) Application->HandleTimers();
+    if (!outcome.EnteredTable && NameEntryState == NameEntryStored && entryBefore != NameEntryStored &&
+        TitleShowing == FlagClear) {
+      outcome.EnteredTable = true;
+      outcome.EnteredName = PlayerName;
+      outcome.EnteredScore = Score;
+    }
+    entryBefore = NameEntryState;
     if (afterFrame && player.FramesRun() > framesSeen) afterFrame(game, framesSeen = player.FramesRun());
   }
   player.ProgramEnded();

@@ -22,6 +22,13 @@ struct TPlaybackOutcome {
   std::string Divergence;
   // It went as recorded and came to the score and the frames the recording claims.
   bool Reproduced = false;
+  // The recorded game stored a name in the high-score table: the name as the table got
+  // it (its 20 places, those never typed still underscores) and the score it went in
+  // with. A name stored by the game before, which a recording that begins at a restart
+  // starts from, is not this game's.
+  bool EnteredTable = false;
+  std::string EnteredName;
+  uint16_t EnteredScore = 0;
 };
 
 // `afterFrame` sees the game after every frame, counted from 1.
@@ -29,7 +36,12 @@ using TAfterPlayedFrame = std::function<void(THeadlessGame& game, int64_t frame)
 
 // Plays the recording in the current folder, where a name entry of the recorded game
 // saves its table (the table itself comes from the recording, never from a file).
-TPlaybackOutcome PlayRecordingHeadless(const TRecording& recording, const TAfterPlayedFrame& afterFrame = nullptr);
+// Whether the game's pictures are drawn while it plays: a verification that looks only at
+// the game's state leaves them undrawn, which is most of a headless frame's cost.
+enum class TPictures { Unseen, Drawn };
+
+TPlaybackOutcome PlayRecordingHeadless(const TRecording& recording, const TAfterPlayedFrame& afterFrame = nullptr,
+                                       TPictures pictures = TPictures::Unseen);
 
 enum TVerifyExit : int {
   VerifyReproduced = 0,

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "files/crc32.h"
 #include "tests/recording_test_support.h"
 
 namespace {
@@ -16,9 +17,10 @@ class RecordedGames : public ::testing::Test {
   TScratchFolder Folder;
   TScratchDataHome Home{Folder.Path()};
 
-  // Plays a short session and gives the path of its first recording.
-  std::string RecordAGame(int32_t frames = 2500) {
+  // Plays a short session at `speed` and gives the path of its first recording.
+  std::string RecordAGame(int32_t frames = 2500, int32_t speed = RecordedFullSpeed) {
     TGameRecorder recorder(RecordingsFolder());
+    recorder.Speed = speed;
     PlaySession(5, 11, frames, &recorder);
     EXPECT_FALSE(recorder.Written().empty());
     return recorder.Written().empty() ? "" : Home.Recordings() + "/" + recorder.Written().front();
@@ -58,11 +60,14 @@ TEST_F(RecordedGames, PlayBackFrameForFrameWhateverBuiltTheirWorld) {
     SCOPED_TRACE("recording " + recorder.Written()[r]);
     std::vector<TTracedFrame> played;
     size_t wavesSeen = 0;
-    const TPlaybackOutcome outcome = PlayRecordingHeadless(recordings[r], [&](THeadlessGame& game, int64_t frame) {
-      const size_t live = first[r] + size_t(frame) - 1;
-      const bool picture = live < session.Frames.size() && session.Frames[live].Picture != 0;
-      played.push_back(TraceFrame(game, wavesSeen, picture));
-    });
+    const TPlaybackOutcome outcome = PlayRecordingHeadless(
+        recordings[r],
+        [&](THeadlessGame& game, int64_t frame) {
+          const size_t live = first[r] + size_t(frame) - 1;
+          const bool picture = live < session.Frames.size() && session.Frames[live].Picture != 0;
+          played.push_back(TraceFrame(game, wavesSeen, picture));
+        },
+        TPictures::Drawn);
     EXPECT_TRUE(outcome.Reproduced) << outcome.Divergence;
     EXPECT_EQ(outcome.Score, recordings[r].FinalScore);
     ASSERT_EQ(int64_t(played.size()), recordings[r].Frames);
@@ -82,6 +87,35 @@ TEST_F(RecordedGames, PlayBackFrameForFrameWhateverBuiltTheirWorld) {
   }
 }
 
+// A verification leaves the pictures undrawn, and the game goes the same: nothing of it
+// depends on what is drawn.
+TEST_F(RecordedGames, PlayTheSameUndrawn) {
+  const TRecording recording = ReadRecording(RecordAGame());
+  std::vector<std::string> drawnLines;
+  for (const TPictures pictures : {TPictures::Drawn, TPictures::Unseen}) {
+    std::vector<std::string> lines;
+    bool anythingDrawn = false;
+    const TPlaybackOutcome outcome = PlayRecordingHeadless(
+        recording,
+        [&](THeadlessGame& game, int64_t frame) {
+          lines.push_back(TraceLineJson(game.Form(), frame, {}));
+          const TDirectDrawSurface& screen = *game.Screen();
+          for (int32_t y = 0; y < screen.Height() && !anythingDrawn; y += 7) {
+            for (int32_t x = 0; x < screen.Width() && !anythingDrawn; x += 7) anythingDrawn = screen.Pixel(x, y) != 0;
+          }
+        },
+        pictures);
+    EXPECT_TRUE(outcome.Reproduced) << outcome.Divergence;
+    EXPECT_EQ(int64_t(lines.size()), recording.Frames);
+    EXPECT_EQ(anythingDrawn, pictures == TPictures::Drawn);
+    if (pictures == TPictures::Drawn) {
+      drawnLines = lines;
+    } else {
+      EXPECT_EQ(lines, drawnLines);
+    }
+  }
+}
+
 TEST_F(RecordedGames, AreVerifiedFromTheirFileByAFreshGame) {
   const std::string path = RecordAGame();
   const TRecording recording = ReadRecording(path);
@@ -95,6 +129,51 @@ TEST_F(RecordedGames, AreVerifiedFromTheirFileByAFreshGame) {
   // Played back in a folder of its own: the player's folder and high-score file stay as
   // they were.
   EXPECT_EQ(Folder.Names(), before);
+}
+
+TEST_F(RecordedGames, SayTheSpeedTheyWerePlayedAt) {
+  for (const int32_t speed : {RecordedLeastSpeed, 73, RecordedFullSpeed}) {
+    SCOPED_TRACE("speed " + std::to_string(speed));
+    const std::string path = RecordAGame(2500, speed);
+    const std::vector<uint8_t> bytes = ReadFileBytes(path);
+    ASSERT_GT(bytes.size(), 8u);
+    EXPECT_EQ(bytes[8], RecordingFormatVersion);
+    const TRecording recording = ReadRecording(path);
+    EXPECT_EQ(recording.FormatVersion, 2);
+    EXPECT_EQ(recording.Speed, speed);
+    // The frames are the same at any speed: the game plays back and verifies alike.
+    const TVerified verified = Verify(path);
+    EXPECT_EQ(verified.Exit, VerifyReproduced) << verified.Err;
+    std::filesystem::remove_all(Home.Recordings());
+  }
+}
+
+// Format 1 had no speed: the same bytes without it, under the version 1. A game recorded
+// then still reads, writes back to the very same bytes, and verifies.
+TEST_F(RecordedGames, OfTheFirstFormatStillPlayAndVerify) {
+  const std::vector<uint8_t> now = ReadFileBytes(RecordAGame());
+  // The magic, the format, the game version's length and its three letters, the speed.
+  constexpr size_t SpeedAt = 8 + 1 + 1 + 3;
+  ASSERT_EQ(now[SpeedAt], RecordedFullSpeed);
+  std::vector<uint8_t> first = now;
+  first[8] = 1;
+  first.erase(first.begin() + long(SpeedAt));
+  first.resize(first.size() - 4);
+  const uint32_t crc = Crc32(first.data(), first.size());
+  for (int32_t i = 0; i < 4; ++i) first.push_back(uint8_t(crc >> (8 * i)));
+
+  std::string error;
+  const auto recording = DecodeRecording(first.data(), first.size(), error);
+  ASSERT_TRUE(recording) << error;
+  EXPECT_EQ(recording->FormatVersion, 1);
+  EXPECT_EQ(recording->Speed, RecordedFullSpeed);
+  EXPECT_EQ(EncodeRecording(*recording), first);
+
+  const std::string path = (Folder.Path() / "first-format.mvrec").string();
+  WriteFileBytes(path, first);
+  const TVerified verified = Verify(path);
+  EXPECT_EQ(verified.Exit, VerifyReproduced) << verified.Err;
+  EXPECT_NE(verified.Out.find(", as recorded"), std::string::npos) << verified.Out;
 }
 
 TEST_F(RecordedGames, ThatWereChangedAreCaught) {
@@ -238,10 +317,21 @@ TEST_F(RecordedGames, ThatAreNoGoodGiveOneLineAndStatusTwo) {
       {"of a later format",
        [&] {
          auto b = bytes;
-         b[8] = 2;
+         b[8] = 3;
          return b;
        }(),
-       "recording format 2, but this game reads format 1"},
+       "recording format 3, but this game reads formats 1 to 2"},
+      {"of no format at all",
+       [&] {
+         auto b = bytes;
+         b[8] = 0;
+         return b;
+       }(),
+       "recording format 0, but this game reads formats 1 to 2"},
+      {"played slower than the slowest speed", with([](TRecording& r) { r.Speed = RecordedLeastSpeed - 1; }),
+       "impossible header"},
+      {"played faster than full speed", with([](TRecording& r) { r.Speed = RecordedFullSpeed + 1; }),
+       "impossible header"},
       {"of another game version", with([](TRecording& r) { r.GameVersion = "1.3"; }),
        "recorded by Marovane 1.3, but this is Marovane 1.2"},
       {"claiming more frames than any game", with([](TRecording& r) { r.Frames = MaxRecordedFrames + 1; }),
