@@ -43,8 +43,8 @@ THallOutcome OutcomeOf(const THallAnswer& answer);
 
 // Sends one recording to the hall at `url` and waits for the answer, within bounds of its
 // own; gives up at once when `stop` turns true.
-using THallPost =
-    std::function<THallAnswer(const std::string& url, const std::vector<uint8_t>& bytes, const std::atomic<bool>& stop)>;
+using THallPost = std::function<THallAnswer(const std::string& url, const std::vector<uint8_t>& bytes,
+                                            const std::atomic<bool>& stop)>;
 THallAnswer PostToHall(const std::string& url, const std::vector<uint8_t>& bytes, const std::atomic<bool>& stop);
 
 class THallSender {
