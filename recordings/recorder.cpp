@@ -142,6 +142,7 @@ void TGameRecorder::WriteFinished() {
     link = THighScoreLink{*name, int32_t(finished.Recording.FinalScore), finished.Ending.Name, FTable.Path};
   }
   if (!KeepRecordings(FFolder, Keep, FTable, link, error)) Say("recordings not tidied: " + error);
+  if (finished.Ending.EnteredTable && EnteredTheTable) EnteredTheTable(FFolder + "/" + *name);
 }
 
 bool TRecordingHost::WaitEvent(THostEvent& event, uint32_t timeoutMs) {

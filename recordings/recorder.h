@@ -76,6 +76,8 @@ class TGameRecorder {
   std::function<int64_t()> WallClock;
   // One line about a dropped recording; standard error unless a test listens.
   std::function<void(const std::string&)> Complain;
+  // Told the path of every recording written whose game went into the high-score table.
+  std::function<void(const std::string& path)> EnteredTheTable;
 
   const std::string& Folder() const { return FFolder; }
   // The names of the recordings written so far, oldest first.

@@ -68,10 +68,13 @@ class TGameFolder {
 // A game from start-up, recorded, with the fish steered one way from the start of play.
 class TRecordedPlay {
  public:
-  TRecordedPlay(const TGameFolder& folder, const TBaseGame& base, int32_t speed) : FRecorder(folder.Recordings()) {
+  TRecordedPlay(const TGameFolder& folder, const TBaseGame& base, int32_t speed,
+                const std::function<void(TGameRecorder&)>& prepare = nullptr)
+      : FRecorder(folder.Recordings()) {
     FRecorder.Speed = speed;
     FRecorder.WallClock = [] { return PlayedAt; };
     FRecorder.Complain = [this](const std::string& line) { FComplaints += line + "\n"; };
+    if (prepare) prepare(FRecorder);
     FGame = std::make_unique<THeadlessGame>(base.Seed, true, nullptr, TRecordedRun{&FRecorder});
     FGame->Frames(TitleFrames);
     FGame->StartPlay();
@@ -204,4 +207,14 @@ std::string MakeHallGames(const std::string& folder) {
     error = Keep(play, out, HallGames::NoEntry);
   }
   return error;
+}
+
+std::string PlayAGameIntoTheTable(const std::string& folder, const std::string& name,
+                                  const std::function<void(TGameRecorder&)>& prepare) {
+  TGameFolder games(std::filesystem::absolute(folder), true);
+  TRecordedPlay play(games, BaseGames[0], RecordedFullSpeed, prepare);
+  if (!play.RunUntil(AtTheNameEntry)) return "the game never came to the name entry";
+  play.Type(name);
+  play.Game().Tap(VK_ESCAPE);
+  return play.Recorder().Written().empty() ? "no recording was written: " + play.Complaints() : "";
 }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,3 +35,11 @@ inline const char* const AfterAStoredName = "after-a-stored-name.mvrec";
 
 // Plays them all into `folder`; returns what went wrong, or nothing.
 std::string MakeHallGames(const std::string& folder);
+
+class TGameRecorder;
+
+// Plays the first of them into a scratch `folder` (removed after), with a recorder that
+// `prepare` sees first: the name is stored and the game given up, so that its recording
+// is written. Returns what went wrong, or nothing.
+std::string PlayAGameIntoTheTable(const std::string& folder, const std::string& name,
+                                  const std::function<void(TGameRecorder&)>& prepare);
