@@ -244,8 +244,8 @@ bool THallSender::SendOnce() {
     const TQueuedGame game = ReadQueued(FFolder, name);
     std::error_code ignored;
     if (!game.Error.empty()) {
-      Say("not sent to the hall of fame: " + game.Error);
       fs::remove(FFolder + "/" + name, ignored);
+      Say("not sent to the hall of fame: " + game.Error);
       continue;
     }
     const THallAnswer answer = FPost(FUrl, game.Bytes, FStopping);
@@ -253,18 +253,18 @@ bool THallSender::SendOnce() {
     const std::string what = PointsOf(game.Bytes);
     switch (OutcomeOf(answer)) {
       case THallOutcome::Taken:
-        Say("the hall of fame at " + FUrl + " took " + what);
         fs::remove(FFolder + "/" + name, ignored);
+        Say("the hall of fame at " + FUrl + " took " + what);
         break;
       case THallOutcome::AlreadyThere:
-        Say("the hall of fame at " + FUrl + " had " + what + " already");
         fs::remove(FFolder + "/" + name, ignored);
+        Say("the hall of fame at " + FUrl + " had " + what + " already");
         break;
       case THallOutcome::Refused:
+        fs::remove(FFolder + "/" + name, ignored);
         Say("the hall of fame at " + FUrl + " refused " + what + ": " +
             Printable(answer.Reason.empty() ? answer.Error : answer.Reason) + " (status " +
             std::to_string(answer.Status) + ")");
-        fs::remove(FFolder + "/" + name, ignored);
         break;
       case THallOutcome::TryLater:
         if (!FToldUnreachable) {
