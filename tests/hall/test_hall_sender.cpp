@@ -108,13 +108,14 @@ TEST_F(HallSender, SendsAGameThatWentIntoTheTableInTheBackground) {
   sender.Tell = Listen();
   std::vector<std::string> queued;
   // The game itself: the recorder tells of its recording when the game is given up.
-  const std::string played = PlayAGameIntoTheTable((Database.Scratch() / "game").string(), "ACE", [&](TGameRecorder& recorder) {
-    recorder.EnteredTheTable = [&](const std::string& path) {
-      std::string error;
-      EXPECT_TRUE(sender.Enqueue(path, error)) << error;
-      queued = sender.Queued();
-    };
-  });
+  const std::string played =
+      PlayAGameIntoTheTable((Database.Scratch() / "game").string(), "ACE", [&](TGameRecorder& recorder) {
+        recorder.EnteredTheTable = [&](const std::string& path) {
+          std::string error;
+          EXPECT_TRUE(sender.Enqueue(path, error)) << error;
+          queued = sender.Queued();
+        };
+      });
   ASSERT_EQ(played, "");
   // The game's folder is gone with its recordings; the queue keeps its own link.
   ASSERT_EQ(queued.size(), 1u);
