@@ -208,21 +208,6 @@ std::optional<std::string> ReadText(const std::string& path, std::string& error)
   return std::string(bytes.begin(), bytes.end());
 }
 
-// Every missing folder on the way to `folder`, made private to the player.
-bool MakePrivateFolders(const fs::path& folder, std::string& error) {
-  fs::path at;
-  for (const fs::path& part : folder) {
-    at /= part;
-    struct stat info {};
-    if (::stat(at.c_str(), &info) == 0) continue;
-    if (::mkdir(at.c_str(), 0700) != 0 && errno != EEXIST) {
-      error = "cannot make " + at.string() + ": " + Why(errno);
-      return false;
-    }
-  }
-  return true;
-}
-
 }  // namespace
 
 std::optional<TScaleChoice> ParseScaleChoice(std::string_view text) {
@@ -323,9 +308,10 @@ bool TSettingsFile::Remember(TSetting which, const TPlayerSettings& settings, st
     error = "there is no home folder to keep them in";
     return false;
   }
-  const std::optional<fs::path> target = FinalLinkTarget(FPath);
+  std::string why;
+  const std::optional<fs::path> target = FinalLinkTarget(FPath, &why);
   if (!target) {
-    error = "cannot follow " + FPath;
+    error = "cannot follow " + FPath + ": " + why;
     return false;
   }
   std::string readError;
