@@ -11,6 +11,7 @@
 
 #include "components/application.h"
 #include "files/player_settings.h"
+#include "highscores/high_score_table.h"
 #include "hosts/sdl/sdl_host.h"
 #include "recordings/folder.h"
 #include "recordings/playback_host.h"
@@ -120,6 +121,7 @@ int main(int argc, char** argv) {
       case TCommandLine::WatchARecording: return PlayRecording(*line);
       case TCommandLine::PlayTheGame: break;
     }
+    HighScoreFilePath = HighScoreFileOf(*line);
     TSdlHostSettings settings = SettingsOfThisRun(*line);
     TGameRecorder recorder(RecordingsFolder());
     return RunInTheWindow(&recorder, nullptr, std::move(settings));

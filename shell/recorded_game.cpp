@@ -34,7 +34,7 @@ TGameEnding EndingOf(const TForm1&) {
 THighScoreTableInView TableInView(const TForm1& form) {
   THighScoreTableInView table;
   std::error_code fault;
-  table.Path = std::filesystem::absolute(HighScoreFileName, fault).string();
+  table.Path = std::filesystem::absolute(HighScoreFilePath, fault).string();
   for (int32_t k = 1; k <= HighScoreShown; ++k) {
     const THighScoreRecord& entry = form.HighScores[size_t(k)];
     table.Entries[size_t(k - 1)] = TRecordedHighScore{entry.NameText(), entry.Score};
