@@ -90,17 +90,18 @@ int PlayRecording(const TCommandLine& line) {
     std::fprintf(stderr, "marovane: %s: %s\n", path.c_str(), error.c_str());
     return 2;
   }
-  // Played in a folder of its own, where a name entry of the recorded game can save.
-  TPlaybackFolder folder;
-  if (!folder.Made()) {
-    std::fprintf(stderr, "marovane: cannot make a folder to play %s in\n", path.c_str());
-    return 2;
-  }
   TRecordingPlayer player(std::move(*recording));
   const int status = RunInTheWindow(nullptr, &player, SettingsOfThisRun(line));
   if (status == 0 && !player.Divergence().empty())
     std::fprintf(stderr, "marovane: %s did not play as recorded: %s\n", path.c_str(), player.Divergence().c_str());
   return status;
+}
+
+// What saves and recordings cut off by a kill left behind goes, once it is a day old.
+void RemoveStaleFiles() {
+  RemoveStaleHighScoreTemporaries(HighScoreFilePath);
+  RemoveStaleRecordingTemporaries(RecordingsFolder());
+  RemoveStalePlaybackFolders();
 }
 
 }  // namespace
@@ -122,6 +123,7 @@ int main(int argc, char** argv) {
       case TCommandLine::PlayTheGame: break;
     }
     HighScoreFilePath = HighScoreFileOf(*line);
+    RemoveStaleFiles();
     TSdlHostSettings settings = SettingsOfThisRun(*line);
     TGameRecorder recorder(RecordingsFolder());
     return RunInTheWindow(&recorder, nullptr, std::move(settings));

@@ -35,6 +35,8 @@ THighScoreTableInView TableInView(const TForm1& form) {
   THighScoreTableInView table;
   std::error_code fault;
   table.Path = std::filesystem::absolute(HighScoreFilePath, fault).string();
+  // A table the game could not read says nothing of which entries stand.
+  table.Read = !form.HighScores.FileUnread;
   for (int32_t k = 1; k <= HighScoreShown; ++k) {
     const THighScoreRecord& entry = form.HighScores[size_t(k)];
     table.Entries[size_t(k - 1)] = TRecordedHighScore{entry.NameText(), entry.Score};

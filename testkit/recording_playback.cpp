@@ -63,11 +63,6 @@ TVerifyExit VerifyRecordingFile(const std::string& path, bool trace, std::ostrea
     err << who << error << '\n';
     return VerifyBadRecording;
   }
-  TPlaybackFolder folder;
-  if (!folder.Made()) {
-    err << who << "cannot make a folder to play in\n";
-    return VerifyBadRecording;
-  }
   size_t traced = 0;
   TAfterPlayedFrame traceFrame;
   if (trace) {

@@ -27,8 +27,8 @@ struct TPlaybackOutcome {
 // `afterFrame` sees the game after every frame, counted from 1.
 using TAfterPlayedFrame = std::function<void(THeadlessGame& game, int64_t frame)>;
 
-// Plays the recording in the current folder, where a name entry of the recorded game
-// saves its table (the table itself comes from the recording, never from a file).
+// Plays the recording; its table comes from the recording, and a name entry of the
+// recorded game stores into that table, never into a file.
 TPlaybackOutcome PlayRecordingHeadless(const TRecording& recording, const TAfterPlayedFrame& afterFrame = nullptr);
 
 enum TVerifyExit : int {
@@ -37,7 +37,7 @@ enum TVerifyExit : int {
   VerifyBadRecording = 2,
 };
 
-// Reads FILE and plays it back in a scratch folder of its own. Prints the score and the
+// Reads FILE and plays it back. Prints the score and the
 // frames (with `trace`, first a trace line per frame) to `out`; says on `err` what went
 // otherwise or why the file was refused, in one line.
 TVerifyExit VerifyRecordingFile(const std::string& path, bool trace, std::ostream& out, std::ostream& err);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "tests/environment_test_support.h"
 #include "tests/recording_test_support.h"
 
 namespace {
@@ -86,15 +87,19 @@ TEST_F(RecordedGames, AreVerifiedFromTheirFileByAFreshGame) {
   const std::string path = RecordAGame();
   const TRecording recording = ReadRecording(path);
   // The game that recorded it is gone; a new one plays the file alone.
+  std::filesystem::create_directory(Folder.Path() / "temporary");
+  TScopedEnvironment environment;
+  environment.Set("TMPDIR", (Folder.Path() / "temporary").string());
   const std::vector<std::string> before = Folder.Names();
   const TVerified verified = Verify(path);
   EXPECT_EQ(verified.Exit, VerifyReproduced) << verified.Err;
   EXPECT_EQ(verified.Out, std::to_string(recording.FinalScore) + " points in " + std::to_string(recording.Frames) +
                               " frames, as recorded\n");
   EXPECT_EQ(verified.Err, "");
-  // Played back in a folder of its own: the player's folder and high-score file stay as
-  // they were.
+  // Played back without a file touched: the player's folder and high-score file stay as
+  // they were, and no folder is made for it that a kill could leave behind.
   EXPECT_EQ(Folder.Names(), before);
+  EXPECT_TRUE(std::filesystem::is_empty(Folder.Path() / "temporary"));
 }
 
 TEST_F(RecordedGames, ThatWereChangedAreCaught) {
