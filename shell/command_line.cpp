@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "files/shown_text.h"
 #include "highscores/high_score_table.h"
 #include "recordings/format.h"
 
@@ -107,15 +108,8 @@ const TOption* OptionNamed(std::string_view name) {
   return nullptr;
 }
 
-// What the player typed, quoted back: no control characters a terminal would act on.
-std::string Printable(std::string_view text) {
-  std::string out;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    out += byte < 0x20 || byte == 0x7F ? '?' : c;
-  }
-  return out;
-}
+// What the player typed, quoted back: escaped, and cut to a sane length.
+std::string Printable(std::string_view text) { return ShownText(text); }
 
 }  // namespace
 

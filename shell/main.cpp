@@ -11,6 +11,7 @@
 
 #include "components/application.h"
 #include "files/player_settings.h"
+#include "files/shown_text.h"
 #include "highscores/high_score_table.h"
 #include "hosts/sdl/sdl_host.h"
 #include "recordings/folder.h"
@@ -83,9 +84,9 @@ int RunInTheWindow(TGameRecorder* recorder, TRecordingPlayer* player, TSdlHostSe
 
 // Refused recordings say why in one line and end the program with status 2.
 int PlayRecording(const TCommandLine& line) {
-  const std::string& path = line.Recording;
+  const std::string path = ShownText(line.Recording);
   std::string error;
-  auto recording = ReadRecordingFile(path, error);
+  auto recording = ReadRecordingFile(line.Recording, error);
   if (!recording) {
     std::fprintf(stderr, "marovane: %s: %s\n", path.c_str(), error.c_str());
     return 2;

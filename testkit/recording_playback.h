@@ -37,7 +37,20 @@ enum TVerifyExit : int {
   VerifyBadRecording = 2,
 };
 
-// Reads FILE and plays it back. Prints the score and the
-// frames (with `trace`, first a trace line per frame) to `out`; says on `err` what went
-// otherwise or why the file was refused, in one line.
-TVerifyExit VerifyRecordingFile(const std::string& path, bool trace, std::ostream& out, std::ostream& err);
+// A long game takes minutes to verify; how far it has come can be shown on the way.
+struct TVerifyProgress {
+  // Shown at all.
+  bool Shown = false;
+  // On a terminal, each report takes the place of the one before; elsewhere each is a
+  // line of its own.
+  bool Terminal = false;
+  // Only for recordings of at least this many frames (a quarter of an hour of play).
+  int64_t From = 45'000;
+};
+
+// Reads FILE and plays it back. Prints the score and the frames (with `trace`, first a
+// trace line per frame) to `out`; says on `err` what went otherwise or why the file was
+// refused, in one line, and, with `progress`, how far a long game has come every twentieth
+// of the way.
+TVerifyExit VerifyRecordingFile(const std::string& path, bool trace, std::ostream& out, std::ostream& err,
+                                const TVerifyProgress& progress = {});

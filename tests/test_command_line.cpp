@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
         TBadLine{"AMistakeAfterHelp", {"--help", "--bogus"}, "unknown option --bogus"},
         TBadLine{"AControlCharacterIsNotEchoed",
                  {"--volume", "9\x1b[2J"},
-                 "--volume 9?[2J: the volume is a whole number from 0 to 100"}),
+                 "--volume 9\\x1B[2J: the volume is a whole number from 0 to 100"}),
     [](const ::testing::TestParamInfo<TBadLine>& test) { return std::string(test.param.Name); });
 
 // A choice on the command line wins over the settings file; what it does not name stays
