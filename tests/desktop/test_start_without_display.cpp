@@ -314,6 +314,19 @@ TEST_F(StartWithoutDisplay, ABadSettingIsToldInOneLine) {
       << run.Errors;
 }
 
+// A display that is named but cannot be opened is named in the one line, escaped.
+TEST_F(StartWithoutDisplay, ADisplayThatCannotBeOpenedIsNamed) {
+  struct TCase {
+    std::string Display, Shown;
+  };
+  for (const TCase& c : std::vector<TCase>{{":99999", "\":99999\""}, {"\x1b]0;x\x07:0", "\"\\x1B]0;x\\x07:0\""}}) {
+    SCOPED_TRACE(c.Shown);
+    const TRun run = RunGame({{"DISPLAY", c.Display}});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Errors, "marovane: cannot open the display (no display could be opened at DISPLAY=" + c.Shown + ")\n");
+  }
+}
+
 // The display is found before the sound is opened, and finding it does not wake SDL's
 // sound: on a machine without a display the sound drivers never get to speak.
 TEST(SdlHostStart, FindingTheDisplayWakesNoSound) {
