@@ -17,6 +17,7 @@
 #include "files/screenshot.h"
 #include "hosts/game_clock.h"
 #include "hosts/overlay.h"
+#include "hosts/sdl/quit_signals.h"
 #include "hosts/sdl/sdl_audio.h"
 #include "hosts/sdl/sdl_input.h"
 #include "hosts/sdl/sdl_video.h"
@@ -151,6 +152,9 @@ class TSdlHost : public THost {
       // The wait is in the game's milliseconds; at a slower speed it lasts longer.
       const uint64_t deadline = RealNow() + FClock.RealMilliseconds(timeoutMs);
       for (;;) {
+        // SIGINT and SIGTERM end the game as the window's close does.
+        if (FQuitSignals.Take()) Emit(THostEvent::Quit);
+        if (!FPending.empty()) break;
         ShowWhatIsOwed(RealNow());
         const uint64_t now = RealNow();
         const uint64_t slice = std::min(deadline > now ? deadline - now : 0, MillisecondsToWhatIsOwed(now));
@@ -323,6 +327,7 @@ class TSdlHost : public THost {
     return wait;
   }
 
+  TQuitSignals FQuitSignals;
   TPlayerSettings FSettings;
   std::string FSettingsFile;
   std::function<uint64_t()> FRealClock;

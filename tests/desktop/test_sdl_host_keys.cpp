@@ -8,6 +8,7 @@
 // measured in the test's own milliseconds.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -351,6 +352,31 @@ TEST_F(SdlHostKeys, AScreenshotThatCannotBeSavedIsOneLineAndTheGameGoesOn) {
   const std::string told = ::testing::internal::GetCapturedStderr();
   EXPECT_TRUE(told.starts_with("marovane: cannot save a picture of the game: ")) << told;
   EXPECT_EQ(told.find('\n'), told.size() - 1) << told;
+}
+
+// SIGINT (Ctrl+C in the terminal) and SIGTERM end the game as closing its window does:
+// the loop hears one Quit, and the game in play is kept (the screen test sees its
+// recording). Once heard, a second signal would end the process at once; when the host
+// goes, the handlers before it come back.
+TEST_F(SdlHostKeys, SigintAndSigtermAreTheWindowsClose) {
+  for (const int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    struct sigaction before {};
+    ASSERT_EQ(::sigaction(signal, nullptr, &before), 0);
+    StartHost();
+    ASSERT_EQ(::raise(signal), 0);
+    std::vector<THostEvent> events = Drain();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].Kind, THostEvent::Quit);
+    EXPECT_TRUE(App->Terminated());
+    EXPECT_TRUE(Drain().empty()) << "one signal, one Quit";
+    struct sigaction now {};
+    ASSERT_EQ(::sigaction(signal, nullptr, &now), 0);
+    EXPECT_EQ(now.sa_handler, SIG_DFL) << "a second signal ends the process";
+    StopHost();
+    ASSERT_EQ(::sigaction(signal, nullptr, &now), 0);
+    EXPECT_EQ(now.sa_handler, before.sa_handler);
+  }
 }
 
 // At half speed the host's clock, which the frame timer reads, runs at half the real one.
