@@ -153,8 +153,8 @@ TFileLock::TFileLock(const std::string& lockFile, uint32_t waitMs) {
       return;
     }
     if (waited >= waitMs) {
-      FError = "another program has held its lock file " + lockFile + " for " + std::to_string(waitMs / 1000) +
-               " seconds";
+      FError =
+          "another program has held its lock file " + lockFile + " for " + std::to_string(waitMs / 1000) + " seconds";
       return;
     }
     SleepMs(LockRetryMs);

@@ -122,8 +122,8 @@ std::optional<TRecording> DecodeRecording(const uint8_t* data, size_t size, std:
   TRecording recording;
   recording.GameVersion = in.Text(GameVersionLimit, "the game version");
   if (in.Ok() && recording.GameVersion != RecordingGameVersion) {
-    error = "recorded by Marovane " + ShownText(recording.GameVersion) + ", but this is Marovane " +
-            RecordingGameVersion;
+    error =
+        "recorded by Marovane " + ShownText(recording.GameVersion) + ", but this is Marovane " + RecordingGameVersion;
     return std::nullopt;
   }
   // Every number is held to what the recorder writes before anything is made of it.

@@ -37,7 +37,8 @@ void TForm1::LoadHighScores() {
 
 void TForm1::SaveHighScores() {
   std::string why;
-  if (!SaveHighScoreFile(HighScores, HighScoreFilePath, &why)) ShowFileAccessError("cannot keep the high-score table", why);
+  if (!SaveHighScoreFile(HighScores, HighScoreFilePath, &why))
+    ShowFileAccessError("cannot keep the high-score table", why);
 }
 
 void TForm1::InsertHighScore() {

@@ -478,11 +478,10 @@ TEST(HighScoreModule, ALinkIsFollowedOnlyWhereTheKernelWouldFollowIt) {
 
     THighScores table;
     std::string why;
-    EXPECT_EQ(LoadHighScoreFile(link, table, &why),
-              c.Followed ? THighScoreLoad::Loaded : THighScoreLoad::Unreadable);
+    EXPECT_EQ(LoadHighScoreFile(link, table, &why), c.Followed ? THighScoreLoad::Loaded : THighScoreLoad::Unreadable);
     const bool stored = StoreHighScoreInFile(link, NewEntry.Name, NewEntry.Score, table, &why);
     EXPECT_EQ(stored, c.Followed);
-    const std::vector<TEntry> ranked = {NewEntry, Ranking[0], Ranking[1], Ranking[2], Ranking[3],
+    const std::vector<TEntry> ranked = {NewEntry,   Ranking[0], Ranking[1], Ranking[2], Ranking[3],
                                         Ranking[4], Ranking[5], Ranking[6], Ranking[7], Ranking[8]};
     EXPECT_EQ(ReadFileBytes("private/precious"), c.Followed ? FileOf(ranked) : FileOf(Ranking));
     EXPECT_TRUE(fs::is_symlink(link));
@@ -610,8 +609,8 @@ TEST_F(HighScoreFileInTheGame, TheBoxComesWithALineThatNamesTheFileAndWhy) {
        },
        "marovane: cannot read the high-score table " + table +
            ": Permission denied; the default table is shown\n"
-           "marovane: cannot store the score in the high-score table " + table +
-           ": it cannot be read (Permission denied), so it is left as it is\n"},
+           "marovane: cannot store the score in the high-score table " +
+           table + ": it cannot be read (Permission denied), so it is left as it is\n"},
       {"a read-only file",
        [] {
          WriteFileBytes(FileName, FileOf(Ranking));

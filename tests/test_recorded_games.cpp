@@ -298,8 +298,8 @@ TEST_F(RecordedGames, ThatAreNoGoodGiveOneLineAndStatusTwo) {
       {"of another game version", with([](TRecording& r) { r.GameVersion = "1.3"; }),
        "recorded by Marovane 1.3, but this is Marovane 1.2"},
       {"claiming more frames than any game", with([](TRecording& r) { r.Frames = MaxRecordedFrames + 1; }),
-       "impossible: it claims " + std::to_string(MaxRecordedFrames + 1) + " frames, more than the recorder ever keeps (" +
-           std::to_string(MaxRecordedFrames) + ")"},
+       "impossible: it claims " + std::to_string(MaxRecordedFrames + 1) +
+           " frames, more than the recorder ever keeps (" + std::to_string(MaxRecordedFrames) + ")"},
       {"claiming other frames than it holds", with([](TRecording& r) { r.Frames += 1; }),
        "holds another number of frames than it claims"},
       {"holding a run of a billion frames", with([](TRecording& r) {
@@ -340,12 +340,15 @@ TEST_F(RecordedGames, ThatAreNoGoodGiveOneLineAndStatusTwo) {
        "impossible: play began at -5 seconds after 1970"},
       {"of a version of 17 characters", HostileRecording(recorded, THostile{std::string(17, '9'), "", nullptr}),
        "impossible: the game version is 17 bytes long, more than 16"},
-      {"with a name of 21 characters", HostileRecording(recorded, THostile{RecordingGameVersion, std::string(21, 'A'), nullptr}),
+      {"with a name of 21 characters",
+       HostileRecording(recorded, THostile{RecordingGameVersion, std::string(21, 'A'), nullptr}),
        "impossible: the name of high-score entry 1 is 21 bytes long, more than 20"},
-      {"holding 257 keys", HostileRecording(recorded, THostile{RecordingGameVersion, "", [](TByteWriter& out) {
-                                              out.Unsigned(257);
-                                              for (uint64_t key = 0; key < 257; ++key) out.Unsigned(key % 256);
-                                            }}),
+      {"holding 257 keys",
+       HostileRecording(recorded, THostile{RecordingGameVersion, "",
+                                           [](TByteWriter& out) {
+                                             out.Unsigned(257);
+                                             for (uint64_t key = 0; key < 257; ++key) out.Unsigned(key % 256);
+                                           }}),
        "impossible: the keys held at the last update are 257 keys, more than there are (256)"},
       {"with state bit 36", with([](TRecording& r) { r.Input.States = uint64_t(1) << 36; }),
        "impossible: state bit 36 is no state of the input (there are 36)"},

@@ -285,9 +285,8 @@ TEST(HighScoreLinksIndex, IsReadOnlyAsAPlainFileOfASaneSize) {
   const TCase cases[] = {
       {"a pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
       {"a link to /dev/zero", [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); }},
-      {"a file larger than any index", [](const std::string& path) {
-         WriteFileBytes(path, std::vector<uint8_t>((size_t(1) << 20) + 1, 'x'));
-       }},
+      {"a file larger than any index",
+       [](const std::string& path) { WriteFileBytes(path, std::vector<uint8_t>((size_t(1) << 20) + 1, 'x')); }},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.What);
@@ -339,9 +338,9 @@ TEST(StaleFiles, TemporariesAreRemovedOnceADayOldAndUnlocked) {
   RemoveStaleHighScoreTemporaries(HighScoreFileName);
   RemoveStaleRecordingTemporaries(folder.Path().string());
 
-  EXPECT_EQ(folder.Names(), (std::vector<std::string>{".writing-folder", ".writing-fresh1", ".writing-held01",
-                                                      ".writing-link01", ".writing-short", "MV_Highscore.mv",
-                                                      "MV_Highscore.mv.backup"}));
+  EXPECT_EQ(folder.Names(),
+            (std::vector<std::string>{".writing-folder", ".writing-fresh1", ".writing-held01", ".writing-link01",
+                                      ".writing-short", "MV_Highscore.mv", "MV_Highscore.mv.backup"}));
 }
 
 // Playing a recording back makes no folder now (RecordedGames.AreVerifiedFromTheirFile...);
@@ -356,16 +355,16 @@ TEST(StaleFiles, PlaybackFoldersOfEarlierVersionsGo) {
     const timespec times[2] = {twoDaysAgo, twoDaysAgo};
     ASSERT_EQ(::utimensat(AT_FDCWD, name.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
   };
-  for (const char* name : {"marovane-playback-aaaaaa", "marovane-playback-bbbbbb", "marovane-playback-cccccc",
-                           "marovane-playback-dddddd"})
+  for (const char* name :
+       {"marovane-playback-aaaaaa", "marovane-playback-bbbbbb", "marovane-playback-cccccc", "marovane-playback-dddddd"})
     std::filesystem::create_directory(name);
   WriteFileBytes("marovane-playback-aaaaaa/MV_Highscore.mv", std::vector<uint8_t>(280, 0));
   WriteFileBytes("marovane-playback-bbbbbb/notes", {'x'});
   WriteFileBytes("marovane-playback-dddddd/MV_Highscore.mv", {});
   std::filesystem::create_directory("elsewhere");
   std::filesystem::create_symlink("elsewhere", "marovane-playback-eeeeee");
-  for (const char* name : {"marovane-playback-aaaaaa", "marovane-playback-bbbbbb", "marovane-playback-cccccc",
-                           "marovane-playback-eeeeee"})
+  for (const char* name :
+       {"marovane-playback-aaaaaa", "marovane-playback-bbbbbb", "marovane-playback-cccccc", "marovane-playback-eeeeee"})
     age(name);
 
   RemoveStalePlaybackFolders();

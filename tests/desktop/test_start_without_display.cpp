@@ -323,7 +323,8 @@ TEST_F(StartWithoutDisplay, ADisplayThatCannotBeOpenedIsNamed) {
     SCOPED_TRACE(c.Shown);
     const TRun run = RunGame({{"DISPLAY", c.Display}});
     EXPECT_EQ(run.Status, 1);
-    EXPECT_EQ(run.Errors, "marovane: cannot open the display (no display could be opened at DISPLAY=" + c.Shown + ")\n");
+    EXPECT_EQ(run.Errors,
+              "marovane: cannot open the display (no display could be opened at DISPLAY=" + c.Shown + ")\n");
   }
 }
 
