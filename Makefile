@@ -1,5 +1,5 @@
 # Two commands set everything up: `make run` plays the game, `make test` runs every test.
-.PHONY: all deps configure build run test asan bench fuzz package install clean format check-format web test-web
+.PHONY: all deps configure build run test asan tsan bench fuzz package install clean format check-format web test-web
 
 PRESET ?= default
 BUILD_DIR = build$(if $(filter default,$(PRESET)),,-$(PRESET))
@@ -23,6 +23,12 @@ test: build
 
 asan:
 	@$(MAKE) --no-print-directory test PRESET=asan
+
+# The suite again under ThreadSanitizer: the host's file writer and the sound thread
+# beside the game's own. (GCC's maybe-uninitialized warning is off there: the
+# instrumentation makes it see uninitialised bytes in std::optional that are not.)
+tsan:
+	@$(MAKE) --no-print-directory test PRESET=tsan
 
 bench: build
 	@$(BUILD_DIR)/bench/marovane_bench
@@ -65,4 +71,4 @@ check-format: deps
 	@scripts/check-format
 
 clean:
-	@rm -rf build build-asan build-fuzz build-web
+	@rm -rf build build-asan build-tsan build-fuzz build-web

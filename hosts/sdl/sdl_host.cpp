@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "components/surface.h"
+#include "files/png_writer.h"
 #include "files/screenshot.h"
 #include "hosts/game_clock.h"
 #include "hosts/overlay.h"
@@ -261,14 +262,15 @@ class TSdlHost : public THost {
   }
 
   // The game's own picture as it was last shown, copied now and saved on the writer's
-  // thread; nothing the host draws over it is in it.
+  // thread; nothing the host draws over it is in it. The copy is plain bytes: a surface
+  // would share SDL's pixel format and blit map with the display's, which this thread
+  // frees when the display goes, while the writer may just have read them.
   void TakePicture() {
     if (!FBack) {
       std::fprintf(stderr, "marovane: no picture of the game to save yet\n");
       return;
     }
-    auto picture = std::make_shared<TDirectDrawSurface>(FBack->Width(), FBack->Height(), FBack->BitCount());
-    picture->Draw(0, 0, FBack->ClientRect(), *FBack, false);
+    auto picture = std::make_shared<const TRgbPicture>(RgbPictureOf(*FBack));
     const std::string folder = ScreenshotsFolder();
     const int64_t takenAt = int64_t(std::time(nullptr));
     FWriter.Post([picture, folder, takenAt] {

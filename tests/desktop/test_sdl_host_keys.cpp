@@ -340,6 +340,39 @@ TEST_F(SdlHostKeys, F12SavesTheGamesPicture) {
   EXPECT_EQ(PixelsDifferingFrom(*png, Frame), 0);
 }
 
+// Pictures taken, then the game quit as the program quits: the display's surfaces go
+// before the host does, while the host's writer may have just saved from them. The
+// writer must never have read anything of the display's (ThreadSanitizer's run, make
+// tsan, tells).
+TEST_F(SdlHostKeys, PicturesTakenAndTheDisplayTakenDownBeforeTheHost) {
+  StartHost();
+  // Of a depth no other surface here has, so that it is the last of its format to go.
+  auto back = std::make_unique<TDirectDrawSurface>(Width, Height, 32);
+  back->Fill(back->ColorMatch(RGB(10, 200, 30)));
+  App->Host().Present(*back);
+  Press(SDLK_F12);
+  Now += 1000;
+  App->Host().Present(*back);
+  Press(SDLK_F12);
+  // The pictures are written before the display goes, as after a while of play.
+  for (int32_t tries = 0; tries < 6000; ++tries) {
+    std::error_code fault;
+    if (std::distance(fs::directory_iterator(Home.Screenshots(), fault), fs::directory_iterator()) == 2) break;
+    SDL_Delay(10);
+  }
+  App->Host().CloseDisplay();
+  back.reset();
+  StopHost();
+  std::vector<fs::path> saved;
+  for (const auto& entry : fs::directory_iterator(Home.Screenshots())) saved.push_back(entry.path());
+  ASSERT_EQ(saved.size(), 2u);
+  for (const fs::path& path : saved) {
+    const auto png = ReadPng(path.string());
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->Width, Width);
+  }
+}
+
 TEST_F(SdlHostKeys, AScreenshotThatCannotBeSavedIsOneLineAndTheGameGoesOn) {
   // A file where the pictures folder should be.
   fs::create_directories(Home.Screenshots().parent_path());
