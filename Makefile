@@ -1,5 +1,5 @@
 # Two commands set everything up: `make run` plays the game, `make test` runs every test.
-.PHONY: all deps configure build run test asan tsan bench fuzz package install clean format check-format web test-web
+.PHONY: all deps configure build run test asan tsan tsan-desktop bench fuzz package install clean format check-format web test-web
 
 PRESET ?= default
 BUILD_DIR = build$(if $(filter default,$(PRESET)),,-$(PRESET))
@@ -29,6 +29,14 @@ asan:
 # instrumentation makes it see uninitialised bytes in std::optional that are not.)
 tsan:
 	@$(MAKE) --no-print-directory test PRESET=tsan
+
+# Only where the threads are, as CI runs it: the desktop's tests (the SDL host's file
+# writer and sound) and the real game on a virtual screen, pictures taken and quit. The
+# whole suite under ThreadSanitizer takes some 40 minutes on two cores.
+tsan-desktop: deps
+	@cmake --preset tsan $(CMAKE_ARGS) >/dev/null
+	@cmake --build --preset tsan --target marovane marovane_desktop_tests
+	@ctest --preset tsan --label-regex "desktop|screen"
 
 bench: build
 	@$(BUILD_DIR)/bench/marovane_bench
