@@ -24,6 +24,11 @@ void MountSavedFolder(const char* folder, void (*ready)());
 // Copies the folder's files to the browser's storage; a copy already under way is
 // followed by another.
 void FlushSavedFolder();
+// Another tab of the game shares the browser's storage: under a lock that every tab takes
+// (the Web Locks API), the folder is read again from the storage, `readAgain` runs (to
+// store into it again what this tab stored since), and the folder is copied back. What
+// another tab stored meanwhile is then never written over by an older copy.
+void KeepSavedFolderWithTheOtherTabs(void (*readAgain)());
 
 // The game has ended (Escape on the title screen): the page says so.
 void TellPageTheGameEnded();
