@@ -1,5 +1,5 @@
 # Two commands set everything up: `make run` plays the game, `make test` runs every test.
-.PHONY: all deps configure build run test asan bench fuzz package install clean format check-format web test-web hall
+.PHONY: all deps configure build run test asan tsan tsan-desktop bench fuzz package install clean format check-format web test-web hall
 
 PRESET ?= default
 BUILD_DIR = build$(if $(filter default,$(PRESET)),,-$(PRESET))
@@ -23,6 +23,20 @@ test: build
 
 asan:
 	@$(MAKE) --no-print-directory test PRESET=asan
+
+# The suite again under ThreadSanitizer: the host's file writer and the sound thread
+# beside the game's own. (GCC's maybe-uninitialized warning is off there: the
+# instrumentation makes it see uninitialised bytes in std::optional that are not.)
+tsan:
+	@$(MAKE) --no-print-directory test PRESET=tsan
+
+# Only where the threads are, as CI runs it: the desktop's tests (the SDL host's file
+# writer and sound) and the real game on a virtual screen, pictures taken and quit. The
+# whole suite under ThreadSanitizer takes some 40 minutes on two cores.
+tsan-desktop: deps
+	@cmake --preset tsan $(CMAKE_ARGS) >/dev/null
+	@cmake --build --preset tsan --target marovane marovane_desktop_tests
+	@ctest --preset tsan --label-regex "desktop|screen"
 
 bench: build
 	@$(BUILD_DIR)/bench/marovane_bench
@@ -72,4 +86,4 @@ check-format: deps
 	@scripts/check-format
 
 clean:
-	@rm -rf build build-asan build-fuzz build-web
+	@rm -rf build build-asan build-tsan build-fuzz build-web

@@ -23,8 +23,8 @@ inline const char* const RecordingGameVersion = "1.2";
 inline const char* const RecordingFileExtension = ".mvrec";
 
 // Bounds that a recording may not pass, so that a damaged or hostile file is refused
-// before anything is allocated for it or run from it: far more bytes than a week of
-// hectic play ever takes (and a week of frames at most, stream.h).
+// before anything is allocated for it or run from it: far more bytes than a day of
+// hectic play ever takes (and a day of frames at most, stream.h).
 constexpr size_t MaxRecordingBytes = size_t(16) << 20;
 constexpr size_t MaxCarriedWorldBytes = 4096;
 constexpr int32_t RecordedHighScoreCount = 10;

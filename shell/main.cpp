@@ -11,6 +11,8 @@
 
 #include "components/application.h"
 #include "files/player_settings.h"
+#include "files/shown_text.h"
+#include "highscores/high_score_table.h"
 #include "hosts/sdl/sdl_host.h"
 #include "recordings/folder.h"
 #include "recordings/playback_host.h"
@@ -82,17 +84,11 @@ int RunInTheWindow(TGameRecorder* recorder, TRecordingPlayer* player, TSdlHostSe
 
 // Refused recordings say why in one line and end the program with status 2.
 int PlayRecording(const TCommandLine& line) {
-  const std::string& path = line.Recording;
+  const std::string path = ShownText(line.Recording);
   std::string error;
-  auto recording = ReadRecordingFile(path, error);
+  auto recording = ReadRecordingFile(line.Recording, error);
   if (!recording) {
     std::fprintf(stderr, "marovane: %s: %s\n", path.c_str(), error.c_str());
-    return 2;
-  }
-  // Played in a folder of its own, where a name entry of the recorded game can save.
-  TPlaybackFolder folder;
-  if (!folder.Made()) {
-    std::fprintf(stderr, "marovane: cannot make a folder to play %s in\n", path.c_str());
     return 2;
   }
   TRecordingPlayer player(std::move(*recording));
@@ -100,6 +96,13 @@ int PlayRecording(const TCommandLine& line) {
   if (status == 0 && !player.Divergence().empty())
     std::fprintf(stderr, "marovane: %s did not play as recorded: %s\n", path.c_str(), player.Divergence().c_str());
   return status;
+}
+
+// What saves and recordings cut off by a kill left behind goes, once it is a day old.
+void RemoveStaleFiles() {
+  RemoveStaleHighScoreTemporaries(HighScoreFilePath);
+  RemoveStaleRecordingTemporaries(RecordingsFolder());
+  RemoveStalePlaybackFolders();
 }
 
 }  // namespace
@@ -120,6 +123,8 @@ int main(int argc, char** argv) {
       case TCommandLine::WatchARecording: return PlayRecording(*line);
       case TCommandLine::PlayTheGame: break;
     }
+    HighScoreFilePath = HighScoreFileOf(*line);
+    RemoveStaleFiles();
     TSdlHostSettings settings = SettingsOfThisRun(*line);
     TGameRecorder recorder(RecordingsFolder());
     recorder.Speed = settings.Player.Speed;

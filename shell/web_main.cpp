@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "components/application.h"
 #include "game/game_state.h"
@@ -43,6 +45,45 @@ TFileStamp KeptStamp;
 // Whether the page was last told that a name is being typed.
 bool ToldNameEntry = false;
 
+// The names this tab stored that the browser's storage may not hold yet. Another tab may
+// have stored a name since this one read its table: each is stored again into the table
+// as the storage holds it, under the lock all the tabs take, before the folder goes back.
+struct TStoredName {
+  std::string Name;
+  int32_t Score = 0;
+};
+std::vector<TStoredName> NamesToKeep;
+int32_t NameEntryBefore = NameEntryNone;
+bool KeepingNames = false;
+
+void NoteStoredName() {
+  if (NameEntryState == NameEntryStored && NameEntryBefore != NameEntryStored)
+    NamesToKeep.push_back(TStoredName{PlayerName, int32_t(Score)});
+  NameEntryBefore = NameEntryState;
+}
+
+void StoreNamesAgain() {
+  THighScores table;
+  for (const TStoredName& stored : NamesToKeep)
+    StoreHighScoreInFile(HighScoreFilePath, stored.Name, stored.Score, table);
+  NamesToKeep.clear();
+  KeepingNames = false;
+  // The game that stored the name shows the table as it was written.
+  if (Form && NameEntryState == NameEntryStored) LoadHighScoreFile(HighScoreFilePath, Form->HighScores);
+  // Kept already: a copy of the folder now could only write over another tab's name.
+  KeptStamp = StampOfHighScoreFile();
+}
+
+// True when the folder goes to the storage with the names stored here merged in.
+bool KeepStoredNamesWithTheOtherTabs() {
+  if (NamesToKeep.empty()) return false;
+  if (!KeepingNames) {
+    KeepingNames = true;
+    KeepSavedFolderWithTheOtherTabs(StoreNamesAgain);
+  }
+  return true;
+}
+
 void EndTheGame() {
   StopBrowserLoop();
   Form.reset();
@@ -53,13 +94,14 @@ void EndTheGame() {
 
 uint32_t Tick() {
   const uint32_t wait = Application->Tick();
+  NoteStoredName();
   // Whatever the form wrote into the folder goes on to the browser's storage. Watching the
   // file here, rather than hooking the save, keeps every way the table is written kept,
   // and a reload in the middle of a game finds the last saved table.
   const TFileStamp stamp = StampOfHighScoreFile();
   if (!(stamp == KeptStamp)) {
     KeptStamp = stamp;
-    FlushSavedFolder();
+    if (!KeepStoredNamesWithTheOtherTabs()) FlushSavedFolder();
   }
   if (Application->Terminated()) {
     EndTheGame();

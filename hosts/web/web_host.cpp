@@ -633,6 +633,42 @@ void TellPageNameEntry(bool typing) {
       typing ? 1 : 0);
 }
 
+namespace {
+
+void (*SavedFolderReadAgain)() = nullptr;
+
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void marovane_saved_folder_read_again() {
+  if (SavedFolderReadAgain) SavedFolderReadAgain();
+}
+
+void KeepSavedFolderWithTheOtherTabs(void (*readAgain)()) {
+  SavedFolderReadAgain = readAgain;
+  EM_ASM({
+    var keep = function() {
+      return new Promise(function(done) {
+        FS.syncfs(
+            true, function(error) {
+              if (error) console.warn('marovane: the saved high scores could not be read again (' + error + ')');
+              Module.ccall('marovane_saved_folder_read_again', null, [], []);
+              FS.syncfs(
+                  false, function(error) {
+                    if (error) console.warn('marovane: the high scores could not be kept (' + error + ')');
+                    if (Module.onScoresKept) Module.onScoresKept();
+                    done();
+                  });
+            });
+      });
+    };
+    // A browser without Web Locks keeps the folder all the same, as one tab would.
+    if (navigator.locks)
+      navigator.locks.request('marovane-saved-folder', keep);
+    else
+      keep();
+  });
+}
+
 void TellPageTheGameEnded() {
   EM_ASM({
     if (Module.onGameEnded) Module.onGameEnded();

@@ -31,6 +31,11 @@ void MountSavedFolder(const char* folder, void (*ready)());
 // Copies the folder's files to the browser's storage; a copy already under way is
 // followed by another.
 void FlushSavedFolder();
+// Another tab of the game shares the browser's storage: under a lock that every tab takes
+// (the Web Locks API), the folder is read again from the storage, `readAgain` runs (to
+// store into it again what this tab stored since), and the folder is copied back. What
+// another tab stored meanwhile is then never written over by an older copy.
+void KeepSavedFolderWithTheOtherTabs(void (*readAgain)());
 
 // Shows the page's "Tap or press a key to play" and runs `ready` once the player has done
 // so (at once if the page has nothing to show): browsers let a page sound only after

@@ -623,11 +623,29 @@ await page.evaluate(() => { window.scoresKept = 0; Module.onScoresKept = () => +
 await page.keyboard.type('REPLAY 1', { delay: 30 });
 await page.keyboard.press('Backspace');
 await page.keyboard.press('2');
+// Meanwhile another tab of the game stores BRAVO with 50 points into the storage, after
+// this one read its table: both names must stay.
+const record = (name, score) => [name.length, ...[...name].map((c) => c.charCodeAt(0)),
+  ...Array(20 - name.length + 3).fill(0), score & 255, (score >> 8) & 255, 0, 0];
+const bravo = record('BRAVO', 50);
+{
+  const otherTab = await browser.newPage();
+  await openGame(otherTab, `${origin}/marovane.html`);
+  await otherTab.evaluate((bytes) => new Promise((done, fail) => {
+    Module.FS.writeFile('/marovane/MV_Highscore.mv', new Uint8Array(bytes));
+    Module.FS.syncfs(false, (error) => (error ? fail(error) : done()));
+  }), [...modest.slice(0, 5 * 28), ...bravo, ...modest.slice(5 * 28, 9 * 28)]);
+  await otherTab.close();
+  await page.bringToFront();
+}
 await page.keyboard.press('Enter');
 check(await waitFor('the table to be kept', () => page.evaluate(() => window.scoresKept > 0), 30000),
   'the saved table went to the browser\'s storage');
 const kept = await keptTable(page);
-check(sameBytes(kept, wantTable), `the page saved the desktop replay's table, byte for byte (${kept.length} bytes of 28-byte records)`);
+// The desktop replay's table, byte for byte, with the other tab's name walked in.
+const want = [...wantTable.slice(0, 5 * 28), ...bravo, ...wantTable.slice(5 * 28, 9 * 28)];
+check(sameBytes(kept, want),
+  `the page saved the desktop replay's table with the other tab's name kept (${kept.length} bytes of 28-byte records)`);
 await gamePicture('after-name.png', page);
 
 await page.setViewport({ width: 1600, height: 1260 });
