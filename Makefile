@@ -1,5 +1,5 @@
 # Two commands set everything up: `make run` plays the game, `make test` runs every test.
-.PHONY: all deps configure build run test asan bench fuzz package install clean format check-format web test-web
+.PHONY: all deps configure build run test asan tsan tsan-desktop bench fuzz package install clean format check-format web test-web hall
 
 PRESET ?= default
 BUILD_DIR = build$(if $(filter default,$(PRESET)),,-$(PRESET))
@@ -24,6 +24,20 @@ test: build
 asan:
 	@$(MAKE) --no-print-directory test PRESET=asan
 
+# The suite again under ThreadSanitizer: the host's file writer and the sound thread
+# beside the game's own. (GCC's maybe-uninitialized warning is off there: the
+# instrumentation makes it see uninitialised bytes in std::optional that are not.)
+tsan:
+	@$(MAKE) --no-print-directory test PRESET=tsan
+
+# Only where the threads are, as CI runs it: the desktop's tests (the SDL host's file
+# writer and sound) and the real game on a virtual screen, pictures taken and quit. The
+# whole suite under ThreadSanitizer takes some 40 minutes on two cores.
+tsan-desktop: deps
+	@cmake --preset tsan $(CMAKE_ARGS) >/dev/null
+	@cmake --build --preset tsan --target marovane marovane_desktop_tests
+	@ctest --preset tsan --label-regex "desktop|screen"
+
 bench: build
 	@$(BUILD_DIR)/bench/marovane_bench
 
@@ -47,12 +61,19 @@ web:
 	@cmake -S . -B $(WEB_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/web/Toolchain.cmake -DMAROVANE_WEB_DEPS=$$(scripts/web-deps --print) \
 	  -DMAROVANE_TESTS=OFF -DMAROVANE_BENCH=OFF $(CMAKE_ARGS) >/dev/null
-	@cmake --build $(WEB_BUILD_DIR) --target marovane -j 2
+	@cmake --build $(WEB_BUILD_DIR) --target marovane_web -j 2
 
 # The page and the replay tool in headless Chromium, the traces against the desktop's.
 test-web: web build
 	@cmake --build $(WEB_BUILD_DIR) -j 2
 	@scripts/test-web $(WEB_BUILD_DIR) $(BUILD_DIR)
+
+# The hall of fame on this machine (docs/hall.md): on 127.0.0.1:8080, its games in an
+# SQLite file in the XDG data folder.
+HALL_LISTEN ?= 127.0.0.1:8080
+HALL_DATABASE ?= $${XDG_DATA_HOME:-$$HOME/.local/share}/marovane/hall.sqlite
+hall: build
+	@$(BUILD_DIR)/hall/marovane-hall --listen $(HALL_LISTEN) --database "$(HALL_DATABASE)"
 
 package: build
 	@cd build && cpack -G DEB
@@ -65,4 +86,4 @@ check-format: deps
 	@scripts/check-format
 
 clean:
-	@rm -rf build build-asan build-fuzz build-web
+	@rm -rf build build-asan build-tsan build-fuzz build-web

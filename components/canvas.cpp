@@ -66,7 +66,7 @@ TTextCache& Cache() {
 
 void TDirectDrawSurfaceCanvas::TextOut(int32_t x, int32_t y, const std::string& text) {
   FInUse = true;
-  if (text.empty()) return;
+  if (text.empty() || FSurface.Unseen()) return;
   FSurface.Modified();
   SDL_Surface* rendered = Cache().Get(text, Font.Size, Font.Color);
   if (!rendered) return;

@@ -18,6 +18,7 @@ bool TDXDraw::Initialize() {
   Application->Host().SetIcon(Display.IconBitmap, Display.IconKey);
   if (!Application->Host().OpenDisplay(Display.Width, Display.Height)) return false;
   FSurface = std::make_unique<TDirectDrawSurface>(Display.Width, Display.Height, Display.BitCount);
+  FSurface->SetUnseen(Application->Host().PicturesUnseen());
   FInitialized = true;
   Application->Host().SetCursorVisible(Cursor != crNone);
   Notify(dxntInitializeSurface);

@@ -145,5 +145,9 @@ class THost {
   // A number for seeding the random generator "from the clock".
   virtual uint64_t RandomSeed() = 0;
 
+  // No one will ever see the pictures (a game only verified): the display may leave its
+  // back surface undrawn. Nothing of the game depends on what is drawn.
+  virtual bool PicturesUnseen() const { return false; }
+
   virtual std::string Error() const { return {}; }
 };

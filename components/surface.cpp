@@ -53,6 +53,7 @@ TColor TDirectDrawSurface::PixelColor(uint32_t pixel) const {
 void TDirectDrawSurface::Fill(uint32_t pixel) { FillRect(ClientRect(), pixel); }
 
 void TDirectDrawSurface::FillRect(const TRect& rect, uint32_t pixel) {
+  if (FUnseen) return;
   FRunsValid = false;
   SDL_Rect r{rect.Left, rect.Top, rect.Width(), rect.Height()};
   SDL_FillRect(FSurface, &r, pixel);
@@ -71,6 +72,7 @@ uint32_t TDirectDrawSurface::Pixel(int32_t x, int32_t y) const {
 }
 
 void TDirectDrawSurface::SetPixel(int32_t x, int32_t y, uint32_t pixel) {
+  if (FUnseen) return;
   if (x < 0 || y < 0 || x >= Width() || y >= Height()) return;
   FRunsValid = false;
   uint8_t* p = static_cast<uint8_t*>(FSurface->pixels) + y * FSurface->pitch + x * FSurface->format->BytesPerPixel;
@@ -109,6 +111,7 @@ void TDirectDrawSurface::Unlock() { FLocked = false; }
 
 void TDirectDrawSurface::Draw(int32_t x, int32_t y, const TRect& source, const TDirectDrawSurface& src,
                               bool transparent) {
+  if (FUnseen) return;
   // Clip the source rectangle to its surface, then the destination to ours.
   TRect s = source;
   s.Left = std::max(s.Left, 0);

@@ -64,6 +64,12 @@ class TDirectDrawSurface {
 
   TDirectDrawSurfaceCanvas& Canvas();
 
+  // A surface no one will ever look at (the back surface of a game only verified): what
+  // is drawn into it is left undrawn, fills, copies and text alike. Its size, its pixel
+  // reads and the text's measures stay as they are.
+  void SetUnseen(bool unseen) { FUnseen = unseen; }
+  bool Unseen() const { return FUnseen; }
+
   SDL_Surface* Handle() const { return FSurface; }
   // Tells the surface that its pixels were changed behind its back (through Handle()).
   void Modified() { FRunsValid = false; }
@@ -82,5 +88,6 @@ class TDirectDrawSurface {
   SDL_Surface* FSurface = nullptr;
   uint32_t FTransparentColor = 0;
   bool FLocked = false;
+  bool FUnseen = false;
   std::unique_ptr<TDirectDrawSurfaceCanvas> FCanvas;
 };

@@ -39,6 +39,7 @@ class TWrappingHost : public THost {
   TAudioDevice* Audio() override { return FInner->Audio(); }
   void ShowWarning(const std::string& text) override { FInner->ShowWarning(text); }
   uint64_t RandomSeed() override { return FInner->RandomSeed(); }
+  bool PicturesUnseen() const override { return FInner->PicturesUnseen(); }
   std::string Error() const override { return FInner->Error(); }
 
  private:

@@ -15,6 +15,7 @@
 
 #include "files/config_lines.h"
 #include "files/file_io.h"
+#include "files/shown_text.h"
 #include "files/xdg_folders.h"
 
 namespace {
@@ -25,6 +26,9 @@ namespace fs = std::filesystem;
 constexpr size_t MostSettingsBytes = 64 * 1024;
 // A line quoted back to the player is cut to this many characters.
 constexpr size_t MostQuotedCharacters = 60;
+// A file of many bad lines (something else written over it, say) is not quoted line by
+// line: the first few are named, and the rest counted.
+constexpr size_t MostProblemsNamed = 5;
 
 struct TSettingName {
   TSetting Which;
@@ -79,20 +83,9 @@ std::string_view ScaleName(TScaleChoice choice) {
   return "crisp";
 }
 
-// A line as the player reads it back: no control characters that a terminal would act
-// on, and not too long.
-std::string Quoted(std::string_view line) {
-  std::string out;
-  for (const char c : TrimBlanks(line)) {
-    const auto byte = static_cast<unsigned char>(c);
-    out += byte < 0x20 || byte == 0x7F ? '?' : c;
-    if (out.size() >= MostQuotedCharacters) {
-      out += "...";
-      break;
-    }
-  }
-  return out;
-}
+// A line as the player reads it back: nothing that a terminal would act on, and not too
+// long.
+std::string Quoted(std::string_view line) { return ShownText(TrimBlanks(line), MostQuotedCharacters); }
 
 // A line split into its setting, its value and its comment; no setting when the line is
 // blank or a comment, no '=' when it is not a setting at all.
@@ -214,21 +207,6 @@ std::optional<std::string> ReadText(const std::string& path, std::string& error)
   return std::string(bytes.begin(), bytes.end());
 }
 
-// Every missing folder on the way to `folder`, made private to the player.
-bool MakePrivateFolders(const fs::path& folder, std::string& error) {
-  fs::path at;
-  for (const fs::path& part : folder) {
-    at /= part;
-    struct stat info {};
-    if (::stat(at.c_str(), &info) == 0) continue;
-    if (::mkdir(at.c_str(), 0700) != 0 && errno != EEXIST) {
-      error = "cannot make " + at.string() + ": " + Why(errno);
-      return false;
-    }
-  }
-  return true;
-}
-
 }  // namespace
 
 std::optional<TScaleChoice> ParseScaleChoice(std::string_view text) {
@@ -320,9 +298,15 @@ void TSettingsFile::Load(TPlayerSettings& settings, const std::function<void(con
     complain("marovane: cannot read the settings in " + FPath + " (" + error + "); the defaults are used");
     return;
   }
-  for (const TSettingsProblem& problem : ReadSettingsText(*text, settings)) {
+  const std::vector<TSettingsProblem> problems = ReadSettingsText(*text, settings);
+  for (size_t i = 0; i < problems.size() && i < MostProblemsNamed; ++i) {
+    const TSettingsProblem& problem = problems[i];
     complain("marovane: " + FPath + ":" + std::to_string(problem.Line) + ": \"" + problem.Text + "\": " + problem.Why +
              "; the line is ignored");
+  }
+  if (problems.size() > MostProblemsNamed) {
+    complain("marovane: " + FPath + ": " + std::to_string(problems.size() - MostProblemsNamed) +
+             " more lines cannot be used either and are ignored");
   }
 }
 
@@ -331,9 +315,10 @@ bool TSettingsFile::Remember(TSetting which, const TPlayerSettings& settings, st
     error = "there is no home folder to keep them in";
     return false;
   }
-  const std::optional<fs::path> target = FinalLinkTarget(FPath);
+  std::string why;
+  const std::optional<fs::path> target = FinalLinkTarget(FPath, &why);
   if (!target) {
-    error = "cannot follow " + FPath;
+    error = "cannot follow " + FPath + ": " + why;
     return false;
   }
   std::string readError;
@@ -348,6 +333,11 @@ bool TSettingsFile::Remember(TSetting which, const TPlayerSettings& settings, st
 
   struct stat old {};
   const bool oldExists = ::stat(target->c_str(), &old) == 0;
+  // A file the player made read-only is left as it is, as the high-score table is.
+  if (oldExists && !MayWriteOver(*target, old)) {
+    error = target->string() + " is read-only, so it is left as it is";
+    return false;
+  }
   // A new file is made with the rights the player's umask gives, in the same folder, so
   // that the rename replaces the old one in one step.
   static std::atomic<int32_t> counter = 0;

@@ -27,18 +27,15 @@ void PutChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uin
 
 }  // namespace
 
-bool SaveSurfaceAsPng(const TDirectDrawSurface& surface, const std::string& path) {
-  const int32_t w = surface.Width(), h = surface.Height();
+bool SavePictureAsPng(const TRgbPicture& picture, const std::string& path) {
+  const int32_t w = picture.Width, h = picture.Height;
+  if (picture.Rgb.size() != size_t(w) * size_t(h) * 3) return false;
   std::vector<uint8_t> raw;
   raw.reserve(size_t(h) * (size_t(w) * 3 + 1));
   for (int32_t y = 0; y < h; ++y) {
     raw.push_back(0);  // no filter
-    for (int32_t x = 0; x < w; ++x) {
-      const TColor c = surface.PixelColor(surface.Pixel(x, y));
-      raw.push_back(GetRValue(c));
-      raw.push_back(GetGValue(c));
-      raw.push_back(GetBValue(c));
-    }
+    const auto row = picture.Rgb.begin() + long(size_t(y) * size_t(w) * 3);
+    raw.insert(raw.end(), row, row + long(size_t(w) * 3));
   }
   uLongf packedSize = compressBound(uLong(raw.size()));
   std::vector<uint8_t> packed(packedSize);
@@ -58,4 +55,8 @@ bool SaveSurfaceAsPng(const TDirectDrawSurface& surface, const std::string& path
   if (!out) return false;
   const bool written = std::fwrite(file.data(), 1, file.size(), out) == file.size();
   return std::fclose(out) == 0 && written;
+}
+
+bool SaveSurfaceAsPng(const TDirectDrawSurface& surface, const std::string& path) {
+  return SavePictureAsPng(RgbPictureOf(surface), path);
 }

@@ -102,6 +102,11 @@ std::string ScreenshotFileName(int64_t takenAt, int32_t sequence) {
 
 std::optional<std::string> SaveScreenshot(const TDirectDrawSurface& picture, const std::string& folder, int64_t takenAt,
                                           std::string& error) {
+  return SaveScreenshot(RgbPictureOf(picture), folder, takenAt, error);
+}
+
+std::optional<std::string> SaveScreenshot(const TRgbPicture& picture, const std::string& folder, int64_t takenAt,
+                                          std::string& error) {
   if (!MakeFolders(folder, error)) return std::nullopt;
   // Written whole under a name of its own first, then given its name in one step that
   // never replaces a file already there.
@@ -109,7 +114,7 @@ std::optional<std::string> SaveScreenshot(const TDirectDrawSurface& picture, con
   const std::string temporary = (fs::path(folder) / (".marovane-" + std::to_string(::getpid()) + "-" +
                                                      std::to_string(counter.fetch_add(1)) + ".png.part"))
                                     .string();
-  if (!SaveSurfaceAsPng(picture, temporary)) {
+  if (!SavePictureAsPng(picture, temporary)) {
     error = "cannot write in " + folder + ": " + std::strerror(errno);
     ::unlink(temporary.c_str());
     return std::nullopt;

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "files/png_writer.h"
+
 class TDirectDrawSurface;
 
 // The pictures folder that xdg-user-dirs writes into `text` (a user-dirs.dirs file) for a
@@ -26,5 +28,7 @@ std::string ScreenshotFileName(int64_t takenAt, int32_t sequence = 1);
 
 // Writes `picture` into `folder` (made when missing) under a name of its own that no
 // other file has, whole or not at all. Returns the path, or nothing with `error`.
+std::optional<std::string> SaveScreenshot(const TRgbPicture& picture, const std::string& folder, int64_t takenAt,
+                                          std::string& error);
 std::optional<std::string> SaveScreenshot(const TDirectDrawSurface& picture, const std::string& folder, int64_t takenAt,
                                           std::string& error);

@@ -30,9 +30,16 @@ void TByteWriter::Text(const std::string& text) {
   Out.insert(Out.end(), text.begin(), text.end());
 }
 
+void TByteReader::Fail(const std::string& why) {
+  if (FFault) return;
+  FFault = true;
+  FWhy = why;
+}
+
 bool TByteReader::Take(size_t size) {
-  if (FFault || size > Left()) {
-    FFault = true;
+  if (FFault) return false;
+  if (size > Left()) {
+    Fail(CutShortFault);
     return false;
   }
   return true;
@@ -50,7 +57,7 @@ uint64_t TByteReader::Unsigned() {
     value |= uint64_t(byte & 0x7F) << shift;
     if ((byte & 0x80) == 0) return value;
   }
-  FFault = true;
+  Fail("a number that does not end within 64 bits");
   return 0;
 }
 
@@ -80,17 +87,18 @@ std::vector<uint8_t> TByteReader::Bytes(size_t size) {
   return bytes;
 }
 
-std::string TByteReader::Text(size_t limit) {
+std::string TByteReader::Text(size_t limit, const std::string& what) {
   const uint64_t size = Unsigned();
-  if (size > limit) Fail();
+  if (size > limit) Fail(what + " is " + std::to_string(size) + " bytes long, more than " + std::to_string(limit));
   if (!Take(size_t(size))) return {};
   std::string text(reinterpret_cast<const char*>(FData + FAt), size_t(size));
   FAt += size_t(size);
   return text;
 }
 
-int32_t TByteReader::Int32() {
+int32_t TByteReader::Int32(const std::string& what) {
   const int64_t value = Signed();
-  if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) Fail();
+  if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
+    Fail(what + " (" + std::to_string(value) + ") is beyond 32 bits");
   return Ok() ? int32_t(value) : 0;
 }

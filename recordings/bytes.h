@@ -1,6 +1,7 @@
 // Bytes as recordings write them: little-endian fixed widths and LEB128 varints (signed
-// ones zigzagged). The reader stops at the first fault and says so, so that a damaged or
-// hostile file is refused without any value of it being trusted.
+// ones zigzagged). The reader stops at the first fault and says which, so that a damaged
+// or hostile file is refused without any value of it being trusted, and the one refused
+// learns what is wrong with it.
 #pragma once
 
 #include <cstddef>
@@ -31,18 +32,25 @@ class TByteReader {
   int64_t Signed();
   uint32_t Fixed32();
   uint64_t Fixed64();
-  // A signed varint that must fit in 32 bits.
-  int32_t Int32();
+  // A signed varint that must fit in 32 bits; `what` names it in the fault.
+  int32_t Int32(const std::string& what = "a number");
   // `size` bytes, refused when fewer are left.
   std::vector<uint8_t> Bytes(size_t size);
-  // A length of at most `limit`, then that many bytes.
-  std::string Text(size_t limit);
+  // A length of at most `limit`, then that many bytes; `what` names the text in the fault
+  // ("the game version is 17 bytes long, more than 16").
+  std::string Text(size_t limit, const std::string& what = "a text");
 
   bool Ok() const { return !FFault; }
   size_t Left() const { return FSize - FAt; }
   size_t At() const { return FAt; }
-  // Marks the reading as failed (a value out of its range, say).
-  void Fail() { FFault = true; }
+  // Marks the reading as failed (a value out of its range, say); the first fault's
+  // reason is kept.
+  void Fail(const std::string& why = "an impossible value");
+  // The first fault: CutShort when the bytes ran out, else what was wrong.
+  const std::string& Fault() const { return FWhy; }
+  bool CutShort() const { return FFault && FWhy == CutShortFault; }
+
+  static constexpr const char* CutShortFault = "cut short";
 
  private:
   bool Take(size_t size);
@@ -50,4 +58,5 @@ class TByteReader {
   size_t FSize;
   size_t FAt = 0;
   bool FFault = false;
+  std::string FWhy;
 };

@@ -27,6 +27,13 @@ namespace fs = std::filesystem;
 constexpr size_t StampLength = 19;  // "2026-12-16_19-04-33"
 const char* const ScoreMark = "_score-";
 constexpr size_t ScoreDigits = 5;
+// Recordings and the links are written under these names first, then renamed.
+const char* const WritingPrefix = ".writing-";
+const char* const LinksWritingPrefix = ".links-";
+// Taken while the links are read, changed and written, and while recordings are pruned.
+const char* const LinksLockFileName = "high-score-links.lock";
+// The index is a line per linked recording; anything this large is something else.
+constexpr size_t MostLinksBytes = size_t(1) << 20;
 
 std::string Why(int error) { return std::strerror(error); }
 
@@ -108,8 +115,8 @@ bool WriteLinks(const std::string& folder, const std::vector<THighScoreLink>& li
             '\n';
   }
   const fs::path path = fs::path(folder) / HighScoreLinksFileName;
-  std::string temporary = (fs::path(folder) / ".links-XXXXXX").string();
-  TFileDescriptor file(::mkstemp(temporary.data()));
+  std::string temporary = (fs::path(folder) / (std::string(LinksWritingPrefix) + "XXXXXX")).string();
+  TFileDescriptor file(MakeLockedTemporary(temporary));
   if (!file.Open()) {
     error = "cannot write " + path.string() + ": " + Why(errno);
     return false;
@@ -137,7 +144,7 @@ std::vector<THighScoreLink> LinksStillHeld(const std::vector<THighScoreLink>& li
   });
   std::vector<THighScoreLink> held;
   for (const THighScoreLink& link : newestFirst) {
-    if (link.Table != table.Path) {
+    if (link.Table != table.Path || !table.Read) {
       held.push_back(link);
       continue;
     }
@@ -219,8 +226,8 @@ std::optional<std::string> WriteRecordingFile(const std::string& folder, const T
   const std::vector<uint8_t> bytes = EncodeRecording(recording);
   // Written under a name no reader takes for a recording, then renamed: a reader never
   // finds half a game.
-  std::string temporary = (fs::path(folder) / ".writing-XXXXXX").string();
-  TFileDescriptor file(::mkstemp(temporary.data()));
+  std::string temporary = (fs::path(folder) / (std::string(WritingPrefix) + "XXXXXX")).string();
+  TFileDescriptor file(MakeLockedTemporary(temporary));
   if (!file.Open()) {
     error = "cannot write in " + folder + ": " + Why(errno);
     return std::nullopt;
@@ -235,8 +242,16 @@ std::optional<std::string> WriteRecordingFile(const std::string& folder, const T
   for (int32_t sequence = 1; sequence < 1000; ++sequence) {
     const std::string name = RecordingFileName(recording.PlayStartedAt, recording.FinalScore, sequence);
     const fs::path path = fs::path(folder) / name;
-    std::error_code fault;
-    if (fs::exists(path, fault)) continue;
+    // A hard link fails on a name already taken, whatever took it since a look would have
+    // been made; the temporary name then goes.
+    if (::link(temporary.c_str(), path.c_str()) == 0) {
+      ::unlink(temporary.c_str());
+      return name;
+    }
+    if (errno == EEXIST) continue;
+    // A file system without hard links (a FAT memory stick): a look first, then the rename.
+    struct stat taken {};
+    if (::lstat(path.c_str(), &taken) == 0 || errno != ENOENT) continue;
     if (std::rename(temporary.c_str(), path.c_str()) != 0) break;
     return name;
   }
@@ -245,9 +260,24 @@ std::optional<std::string> WriteRecordingFile(const std::string& folder, const T
   return std::nullopt;
 }
 
-std::vector<THighScoreLink> ReadHighScoreLinks(const std::string& folder) {
+std::vector<THighScoreLink> ReadHighScoreLinks(const std::string& folder, std::string* error) {
   std::vector<THighScoreLink> links;
-  std::ifstream in(fs::path(folder) / HighScoreLinksFileName);
+  const fs::path path = fs::path(folder) / HighScoreLinksFileName;
+  const auto unreadable = [&](const std::string& why) {
+    if (error) *error = "cannot read " + path.string() + ": " + why;
+    return std::vector<THighScoreLink>{};
+  };
+  // Without blocking and not through a link, so that a pipe or a device put in its place
+  // can neither hang the game nor fill its memory.
+  TFileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+  if (!file.Open()) return errno == ENOENT ? links : unreadable(Why(errno));
+  struct stat info {};
+  if (::fstat(file.Get(), &info) != 0) return unreadable(Why(errno));
+  if (!S_ISREG(info.st_mode)) return unreadable("it is not a file");
+  std::vector<uint8_t> bytes;
+  if (!ReadUpTo(file.Get(), MostLinksBytes + 1, bytes)) return unreadable(Why(errno));
+  if (bytes.size() > MostLinksBytes) return unreadable("it is larger than any index of links can be");
+  std::istringstream in(std::string(bytes.begin(), bytes.end()));
   std::string line;
   while (std::getline(in, line)) {
     std::vector<std::string> fields;
@@ -267,9 +297,26 @@ std::vector<THighScoreLink> ReadHighScoreLinks(const std::string& folder) {
   return links;
 }
 
+void RemoveStaleRecordingTemporaries(const std::string& folder) {
+  if (folder.empty()) return;
+  for (const char* prefix : {WritingPrefix, LinksWritingPrefix}) RemoveStaleTemporaries(folder, prefix);
+}
+
 bool KeepRecordings(const std::string& folder, size_t keep, const THighScoreTableInView& table,
                     const std::optional<THighScoreLink>& newLink, std::string& error) {
-  const std::vector<THighScoreLink> before = ReadHighScoreLinks(folder);
+  const TFileLock lock((fs::path(folder) / LinksLockFileName).string());
+  if (!lock.Held()) {
+    error = lock.Error();
+    return false;
+  }
+  std::string readError;
+  const std::vector<THighScoreLink> before = ReadHighScoreLinks(folder, &readError);
+  // Which recordings the links hold is not known: none may be deleted, and the links are
+  // not written over.
+  if (!readError.empty()) {
+    error = readError;
+    return false;
+  }
   std::vector<THighScoreLink> links = before;
   if (newLink) links.push_back(*newLink);
   std::error_code fault;

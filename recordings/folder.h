@@ -29,9 +29,14 @@ std::vector<std::string> RecordingsNewestFirst(const std::string& folder);
 // The whole file, refused before it is read when it is larger than any recording.
 std::optional<TRecording> ReadRecordingFile(const std::string& path, std::string& error);
 // Writes the recording into `folder` (made when missing) under a name of its own, whole
-// or not at all. Returns that name, or nothing with `error` saying why.
+// or not at all. The name is claimed in one step that never replaces a file already
+// there, so that two games ending in the same second with the same score keep both.
+// Returns that name, or nothing with `error` saying why.
 std::optional<std::string> WriteRecordingFile(const std::string& folder, const TRecording& recording,
                                               std::string& error);
+// The temporaries of recordings and links whose writing was cut off (by a kill, a crash)
+// are removed once they are a day old.
+void RemoveStaleRecordingTemporaries(const std::string& folder);
 
 // A recording that belongs to a high-score entry: the entry's name and score in the
 // table file at `Table`.
@@ -42,17 +47,25 @@ struct THighScoreLink {
   std::string Table;
   bool operator==(const THighScoreLink&) const = default;
 };
-std::vector<THighScoreLink> ReadHighScoreLinks(const std::string& folder);
+// The links kept in the folder's index, which is read only when it is a plain file of a
+// sane size: no links, with `error` (when given) saying why, when it is something else.
+std::vector<THighScoreLink> ReadHighScoreLinks(const std::string& folder, std::string* error = nullptr);
 
 // A high-score table as it stands now, and the absolute path of its file.
 struct THighScoreTableInView {
   std::string Path;
   TRecordedHighScores Entries{};
+  // False when the game could not read the table: its entries are then the defaults,
+  // which say nothing of the entries the file holds.
+  bool Read = true;
 };
 
 // Adds `newLink`, forgets the links of `table` whose entries have left it (a link of
-// another table is kept: that table is not in view) and those whose recording is gone,
-// then deletes every recording beyond the newest `keep` that no link holds. False, with
-// `error`, when something could not be deleted or the links not written.
+// another table, or of one that could not be read, is kept: what that table holds is not
+// in view) and those whose recording is gone, then deletes every recording beyond the
+// newest `keep` that no link holds. All of it under the folder's lock, so that two games
+// ending together never drop each other's links. False, with `error`, when something
+// could not be deleted or the links not written; when the links cannot be read, nothing
+// is deleted.
 bool KeepRecordings(const std::string& folder, size_t keep, const THighScoreTableInView& table,
                     const std::optional<THighScoreLink>& newLink, std::string& error);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "files/crc32.h"
+#include "files/shown_text.h"
 #include "recordings/bytes.h"
 
 namespace {
@@ -11,6 +12,12 @@ namespace {
 constexpr uint8_t Magic[8] = {'M', 'V', 'R', 'E', 'C', '\r', '\n', 0x1A};
 constexpr size_t ChecksumSize = 4;
 constexpr size_t GameVersionLimit = 16;
+// Play began after 1970 and before the year 10000: the recorder takes the clock's time.
+constexpr int64_t LatestPlayStart = 253'402'300'799;
+
+// What the reader found wrong, as the one refused reads it: a file that ran out of bytes
+// is truncated; anything else says what.
+std::string FaultOf(const TByteReader& in) { return in.CutShort() ? "truncated" : "impossible: " + in.Fault(); }
 
 uint32_t Checksum(const uint8_t* data, size_t size) { return Crc32(data, size); }
 
@@ -72,8 +79,9 @@ bool CheckStream(const TRecording& recording, std::string& error) {
 std::vector<uint8_t> EncodeRecording(const TRecording& recording) {
   TByteWriter out;
   out.Out.assign(std::begin(Magic), std::end(Magic));
-  out.Byte(RecordingFormatVersion);
+  out.Byte(recording.FormatVersion);
   out.Text(recording.GameVersion);
+  if (recording.FormatVersion >= 2) out.Byte(uint8_t(recording.Speed));
   out.Signed(recording.PlayStartedAt);
   out.Byte(uint8_t(recording.Start));
   out.Byte(uint8_t(recording.End));
@@ -105,46 +113,69 @@ std::optional<TRecording> DecodeRecording(const uint8_t* data, size_t size, std:
     return std::nullopt;
   }
   const uint8_t version = data[sizeof Magic];
-  if (version != RecordingFormatVersion) {
-    error = "recording format " + std::to_string(version) + ", but this game reads format " +
-            std::to_string(RecordingFormatVersion);
+  if (version < OldestRecordingFormatVersion || version > RecordingFormatVersion) {
+    error = "recording format " + std::to_string(version) + ", but this game reads formats " +
+            std::to_string(OldestRecordingFormatVersion) + " to " + std::to_string(RecordingFormatVersion);
     return std::nullopt;
   }
 
   TByteReader in(data + sizeof Magic + 1, size - sizeof Magic - 1);
   TRecording recording;
-  recording.GameVersion = in.Text(GameVersionLimit);
+  recording.FormatVersion = version;
+  recording.GameVersion = in.Text(GameVersionLimit, "the game version");
   if (in.Ok() && recording.GameVersion != RecordingGameVersion) {
-    error = "recorded by Marovane " + recording.GameVersion + ", but this is Marovane " + RecordingGameVersion;
+    error =
+        "recorded by Marovane " + ShownText(recording.GameVersion) + ", but this is Marovane " + RecordingGameVersion;
     return std::nullopt;
   }
+  // Every number is held to what the recorder writes before anything is made of it.
+  if (version >= 2) {
+    const uint8_t speed = in.Byte();
+    if (in.Ok() && (speed < RecordedLeastSpeed || speed > RecordedFullSpeed))
+      in.Fail("its speed (" + std::to_string(speed) + "%) is none the game plays at");
+    recording.Speed = speed;
+  }
   recording.PlayStartedAt = in.Signed();
+  if (in.Ok() && (recording.PlayStartedAt < 0 || recording.PlayStartedAt > LatestPlayStart))
+    in.Fail("play began at " + std::to_string(recording.PlayStartedAt) + " seconds after 1970");
   const uint8_t start = in.Byte();
+  if (in.Ok() && start > uint8_t(TRecordingStart::RestartInFrame))
+    in.Fail("its start (" + std::to_string(start) + ") is none a game has");
   const uint8_t end = in.Byte();
+  if (in.Ok() && (end < uint8_t(TRecordingEnd::Restart) || end > uint8_t(TRecordingEnd::Stopped)))
+    in.Fail("its end (" + std::to_string(end) + ") is none a game has");
   const uint64_t score = in.Unsigned();
+  if (in.Ok() && score > 0xFFFF) in.Fail("its score (" + std::to_string(score) + ") is more than 65535");
   const uint64_t frames = in.Unsigned();
-  if (in.Ok() && (start > uint8_t(TRecordingStart::RestartInFrame) || end < uint8_t(TRecordingEnd::Restart) ||
-                  end > uint8_t(TRecordingEnd::Stopped) || score > 0xFFFF || frames > uint64_t(MaxRecordedFrames))) {
-    error = "impossible header";
-    return std::nullopt;
+  if (in.Ok() && frames > uint64_t(MaxRecordedFrames)) {
+    in.Fail("it claims " + std::to_string(frames) + " frames, more than the recorder ever keeps (" +
+            std::to_string(MaxRecordedFrames) + ")");
   }
   recording.Start = TRecordingStart(start);
   recording.End = TRecordingEnd(end);
   recording.FinalScore = uint16_t(score);
   recording.Frames = int64_t(frames);
   recording.Digest = in.Fixed64();
-  for (TRecordedHighScore& entry : recording.HighScores) {
-    entry.Name = in.Text(RecordedNameLength);
-    entry.Score = in.Int32();
+  for (size_t k = 0; k < recording.HighScores.size(); ++k) {
+    const std::string entry = "high-score entry " + std::to_string(k + 1);
+    recording.HighScores[k].Name = in.Text(RecordedNameLength, "the name of " + entry);
+    recording.HighScores[k].Score = in.Int32("the score of " + entry);
   }
   recording.Input = ReadRecordedInput(in);
   const uint64_t carried = in.Unsigned();
-  if (carried > MaxCarriedWorldBytes) in.Fail();
+  if (in.Ok() && carried > MaxCarriedWorldBytes) {
+    in.Fail("the world it begins with is " + std::to_string(carried) + " bytes long, more than " +
+            std::to_string(MaxCarriedWorldBytes));
+  }
   recording.CarriedWorld = in.Bytes(size_t(carried));
   const uint64_t stream = in.Unsigned();
-  if (in.Ok() && stream > in.Left()) in.Fail();
+  if (in.Ok() && stream > in.Left()) in.Fail(TByteReader::CutShortFault);
   recording.Stream = in.Bytes(size_t(stream));
-  if (!in.Ok() || in.Left() < ChecksumSize) {
+  if (!in.Ok()) {
+    error = FaultOf(in);
+    return std::nullopt;
+  }
+  if (in.Left() < ChecksumSize) {
     error = "truncated";
     return std::nullopt;
   }

@@ -16,17 +16,23 @@
 #include "recordings/recorded_input.h"
 #include "recordings/stream.h"
 
-constexpr uint8_t RecordingFormatVersion = 1;
+// Format 2 says the game's speed; format 1, which did not, is still read and played.
+constexpr uint8_t RecordingFormatVersion = 2;
+constexpr uint8_t OldestRecordingFormatVersion = 1;
 inline const char* const RecordingGameVersion = "1.2";
 inline const char* const RecordingFileExtension = ".mvrec";
 
 // Bounds that a recording may not pass, so that a damaged or hostile file is refused
-// before anything is allocated for it or run from it: far more bytes than a week of
-// hectic play ever takes (and a week of frames at most, stream.h).
+// before anything is allocated for it or run from it: far more bytes than a day of
+// hectic play ever takes (and a day of frames at most, stream.h).
 constexpr size_t MaxRecordingBytes = size_t(16) << 20;
 constexpr size_t MaxCarriedWorldBytes = 4096;
 constexpr int32_t RecordedHighScoreCount = 10;
 constexpr size_t RecordedNameLength = 20;
+// The game's speed in per cent, as the player chose it: the frames and the rules are the
+// same at any speed, only the time between frames grows.
+constexpr int32_t RecordedFullSpeed = 100;
+constexpr int32_t RecordedLeastSpeed = 50;
 
 struct TRecordedHighScore {
   std::string Name;  // at most 20 characters
@@ -48,7 +54,13 @@ enum class TRecordingEnd : uint8_t {
 };
 
 struct TRecording {
+  // The format it was read in, and is written in: a recording read from a format-1 file
+  // writes back to the same bytes, and says nothing of its speed.
+  uint8_t FormatVersion = RecordingFormatVersion;
   std::string GameVersion = RecordingGameVersion;
+  // The game's speed in per cent (RecordedLeastSpeed to RecordedFullSpeed); a format-1
+  // recording reads as full speed.
+  int32_t Speed = RecordedFullSpeed;
   // When play began, in seconds since 1970 (names the file; not read by the game).
   int64_t PlayStartedAt = 0;
   TRecordingStart Start = TRecordingStart::StartUp;

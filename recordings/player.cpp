@@ -1,8 +1,22 @@
 #include "recordings/player.h"
 
-#include <stdlib.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+#include "files/file_io.h"
 
 namespace {
+
+// What earlier versions left in /tmp: a folder, and the high-score table saved in it.
+constexpr std::string_view PlaybackFolderPrefix = "marovane-playback-";
+constexpr std::string_view PlaybackTableName = "MV_Highscore.mv";
 
 // The seed of every world that is not the recording's own: the stand-in before it and
 // the next game after it. Nothing of theirs is played, so any seed will do.
@@ -122,22 +136,43 @@ void TRecordingPlayer::End() {
   FFinished = true;
 }
 
-TPlaybackFolder::TPlaybackFolder() {
+void RemoveStalePlaybackFolders() {
   std::error_code fault;
-  FPrevious = std::filesystem::current_path(fault);
-  std::string pattern = (std::filesystem::temp_directory_path(fault) / "marovane-playback-XXXXXX").string();
-  if (fault || !::mkdtemp(pattern.data())) return;
-  std::filesystem::current_path(pattern, fault);
-  if (fault) {
-    std::filesystem::remove(pattern, fault);
-    return;
+  const std::filesystem::path temporary = std::filesystem::temp_directory_path(fault);
+  if (fault) return;
+  TFileDescriptor top(::open(temporary.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!top.Open()) return;
+  std::vector<std::string> names;
+  if (DIR* listing = ::fdopendir(::dup(top.Get()))) {
+    while (const dirent* entry = ::readdir(listing)) {
+      if (IsTemporaryName(entry->d_name, PlaybackFolderPrefix)) names.emplace_back(entry->d_name);
+    }
+    ::closedir(listing);
   }
-  FPath = pattern;
-}
-
-TPlaybackFolder::~TPlaybackFolder() {
-  if (FPath.empty()) return;
-  std::error_code ignored;
-  std::filesystem::current_path(FPrevious, ignored);
-  std::filesystem::remove_all(FPath, ignored);
+  const time_t staleBefore = std::time(nullptr) - time_t(StaleAfterSeconds);
+  for (const std::string& name : names) {
+    // Through descriptors and never through a link: /tmp is everyone's.
+    TFileDescriptor folder(::openat(top.Get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat info {};
+    if (!folder.Open() || ::fstat(folder.Get(), &info) != 0 || info.st_uid != ::geteuid() ||
+        info.st_mtime >= staleBefore)
+      continue;
+    std::vector<std::string> inside;
+    bool onlyTheTable = true;
+    if (DIR* listing = ::fdopendir(::dup(folder.Get()))) {
+      while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view file = entry->d_name;
+        if (file == "." || file == "..") continue;
+        struct stat fileInfo {};
+        onlyTheTable = onlyTheTable && file.starts_with(PlaybackTableName) &&
+                       ::fstatat(folder.Get(), entry->d_name, &fileInfo, AT_SYMLINK_NOFOLLOW) == 0 &&
+                       S_ISREG(fileInfo.st_mode);
+        inside.emplace_back(file);
+      }
+      ::closedir(listing);
+    }
+    if (!onlyTheTable) continue;
+    for (const std::string& file : inside) ::unlinkat(folder.Get(), file.c_str(), 0);
+    ::unlinkat(top.Get(), name.c_str(), AT_REMOVEDIR);
+  }
 }

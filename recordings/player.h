@@ -9,7 +9,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -84,19 +83,9 @@ class TRecordingPlayer {
   std::optional<uint16_t> FScoreAtTheEnd;
 };
 
-// A fresh current folder for as long as it lives, removed afterwards. A recorded game
-// that ends with a name entry saves its high-score table, as it did; played back, it
-// saves into this folder and never into the player's own table.
-class TPlaybackFolder {
- public:
-  TPlaybackFolder();
-  ~TPlaybackFolder();
-  TPlaybackFolder(const TPlaybackFolder&) = delete;
-  TPlaybackFolder& operator=(const TPlaybackFolder&) = delete;
-  // False when no folder could be made; the current folder is then unchanged.
-  bool Made() const { return !FPath.empty(); }
-
- private:
-  std::filesystem::path FPrevious;
-  std::filesystem::path FPath;
-};
+// Earlier versions played a recording back in a folder of their own in /tmp
+// ("marovane-playback-XXXXXX"), which a playback cut off by a kill left behind. Such
+// folders of the player's, a day old and holding nothing but a high-score table, go.
+// Playing back now touches no file at all: a name entry of the recorded game stores into
+// the recording's table only.
+void RemoveStalePlaybackFolders();

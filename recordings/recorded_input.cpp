@@ -1,5 +1,7 @@
 #include "recordings/recorded_input.h"
 
+#include <string>
+
 #include "components/dxinput.h"
 #include "recordings/bytes.h"
 
@@ -14,13 +16,16 @@ void WriteKeys(TByteWriter& out, const std::bitset<256>& keys) {
   }
 }
 
-std::bitset<256> ReadKeys(TByteReader& in) {
+std::bitset<256> ReadKeys(TByteReader& in, const std::string& what) {
   std::bitset<256> keys;
   const uint64_t count = in.Unsigned();
-  if (count > keys.size()) in.Fail();
+  if (count > keys.size()) {
+    in.Fail(what + " are " + std::to_string(count) + " keys, more than there are (" + std::to_string(keys.size()) +
+            ")");
+  }
   for (uint64_t i = 0; i < count && in.Ok(); ++i) {
     const uint64_t key = in.Unsigned();
-    if (key >= keys.size()) in.Fail();
+    if (key >= keys.size()) in.Fail(what + " hold key " + std::to_string(key) + ", which no input component holds");
     if (in.Ok()) keys.set(size_t(key));
   }
   return keys;
@@ -32,10 +37,10 @@ void WriteRaw(TByteWriter& out, const TRecordedInput::TRaw& raw) {
   out.Fixed32(uint32_t(raw.Buttons.to_ulong()));
 }
 
-TRecordedInput::TRaw ReadRaw(TByteReader& in) {
+TRecordedInput::TRaw ReadRaw(TByteReader& in, const std::string& what) {
   TRecordedInput::TRaw raw;
-  raw.Keys = ReadKeys(in);
-  for (int32_t& axis : raw.Axes) axis = in.Int32();
+  raw.Keys = ReadKeys(in, "the keys held " + what);
+  for (int32_t& axis : raw.Axes) axis = in.Int32("the stick's reading " + what);
   raw.Buttons = std::bitset<32>(in.Fixed32());
   return raw;
 }
@@ -52,12 +57,17 @@ void WriteRecordedInput(TByteWriter& out, const TRecordedInput& input) {
 
 TRecordedInput ReadRecordedInput(TByteReader& in) {
   TRecordedInput input;
-  input.AtLastUpdate = ReadRaw(in);
-  input.Now = ReadRaw(in);
-  input.KeysTapped = ReadKeys(in);
+  input.AtLastUpdate = ReadRaw(in, "at the last update");
+  input.Now = ReadRaw(in, "now");
+  input.KeysTapped = ReadKeys(in, "the keys pressed since the last update");
   input.ButtonsTapped = std::bitset<32>(in.Fixed32());
   input.States = in.Unsigned();
-  if ((input.States & ~StatesMask) != 0) in.Fail();
+  if (in.Ok() && (input.States & ~StatesMask) != 0) {
+    int32_t bit = InputStateCount;
+    while (((input.States >> bit) & 1) == 0) ++bit;
+    in.Fail("state bit " + std::to_string(bit) + " is no state of the input (there are " +
+            std::to_string(InputStateCount) + ")");
+  }
   return input;
 }
 

@@ -65,6 +65,7 @@ void TGameRecorder::WorldBuilding(const TGameEnding& ending, std::vector<uint8_t
 
   FGame.emplace();
   TRecording& recording = FGame->Recording;
+  recording.Speed = Speed;
   if (!FCurrent) {
     // Outside any event the world can only be the program's first: a world built again
     // from outside the loop could not be built again the same way.
@@ -141,6 +142,7 @@ void TGameRecorder::WriteFinished() {
     link = THighScoreLink{*name, int32_t(finished.Recording.FinalScore), finished.Ending.Name, FTable.Path};
   }
   if (!KeepRecordings(FFolder, Keep, FTable, link, error)) Say("recordings not tidied: " + error);
+  if (finished.Ending.EnteredTable && EnteredTheTable) EnteredTheTable(FFolder + "/" + *name);
 }
 
 bool TRecordingHost::WaitEvent(THostEvent& event, uint32_t timeoutMs) {

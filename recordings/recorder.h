@@ -67,12 +67,17 @@ class TGameRecorder {
   // game (shell/recorded_game.h).
   std::function<void(TDigest&)> DigestTheGame;
 
+  // The game's speed in per cent for this run (the player's choice); every recording
+  // says it.
+  int32_t Speed = RecordedFullSpeed;
   // How many of the newest recordings are kept beside those high scores hold.
   size_t Keep = RecordingsKept;
   // Seconds since 1970, for the names; the real clock unless a test sets one.
   std::function<int64_t()> WallClock;
   // One line about a dropped recording; standard error unless a test listens.
   std::function<void(const std::string&)> Complain;
+  // Told the path of every recording written whose game went into the high-score table.
+  std::function<void(const std::string& path)> EnteredTheTable;
 
   const std::string& Folder() const { return FFolder; }
   // The names of the recordings written so far, oldest first.

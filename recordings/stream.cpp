@@ -127,21 +127,29 @@ std::optional<TRecordedItem> TRecordingCursor::Next() {
   const uint8_t kind = uint8_t(tag & ~RepeatFlag);
   const bool repeat = (tag & RepeatFlag) != 0;
   if (repeat && kind != TagKeyDown && kind != TagKeyUp) {
-    FFault = "an unknown item";
+    FFault = "an unknown item (tag " + std::to_string(tag) + ")";
     return std::nullopt;
   }
   std::optional<TRecordedItem> item;
   switch (kind) {
     case TagFrames: {
       const uint64_t run = in.Unsigned();
-      if (run == 0 || run > uint64_t(MaxRecordedFrames)) in.Fail();
+      if (run == 0) in.Fail("a run of no frames");
+      if (run > uint64_t(MaxRecordedFrames)) {
+        in.Fail("a run of " + std::to_string(run) + " frames, more than any recording holds (" +
+                std::to_string(MaxRecordedFrames) + ")");
+      }
       FRunLeft = int64_t(run) - 1;
       item = TRecordedItem::FrameOf(1);
       break;
     }
     case TagLateFrame: {
       const uint64_t lag = in.Unsigned();
-      if (lag == 0 || lag > uint64_t(std::numeric_limits<int32_t>::max())) in.Fail();
+      if (lag == 0) in.Fail("a frame of LagCount 0");
+      if (lag > uint64_t(MostLagCount)) {
+        in.Fail("a frame of LagCount " + std::to_string(lag) + ", more than the frame timer can count (" +
+                std::to_string(MostLagCount) + ")");
+      }
       item = TRecordedItem::FrameOf(int32_t(lag));
       break;
     }
@@ -149,20 +157,20 @@ std::optional<TRecordedItem> TRecordingCursor::Next() {
     case TagKeyDown:
     case TagKeyUp: {
       const uint64_t key = in.Unsigned();
-      if (key > 0xFFFF) in.Fail();
+      if (key > 0xFFFF) in.Fail("key code " + std::to_string(key) + ", which no key has");
       item = TRecordedItem::EventOf(THostEvent::OfKey(kind == TagKeyDown, uint16_t(key), repeat));
       break;
     }
     case TagJoyAxis: {
       // The axis comes before its value.
-      const int32_t axis = in.Int32();
-      const int32_t value = in.Int32();
+      const int32_t axis = in.Int32("a stick's axis");
+      const int32_t value = in.Int32("a stick's reading");
       item = TRecordedItem::EventOf(THostEvent::OfAxis(axis, value));
       break;
     }
     case TagJoyButtonDown:
     case TagJoyButtonUp:
-      item = TRecordedItem::EventOf(THostEvent::OfButton(in.Int32(), kind == TagJoyButtonDown));
+      item = TRecordedItem::EventOf(THostEvent::OfButton(in.Int32("a button"), kind == TagJoyButtonDown));
       break;
     case TagFocusGained:
     case TagFocusLost:
@@ -171,10 +179,10 @@ std::optional<TRecordedItem> TRecordingCursor::Next() {
                                                    : kind == TagFocusLost ? THostEvent::FocusLost
                                                                           : THostEvent::Quit));
       break;
-    default: FFault = "an unknown item"; return std::nullopt;
+    default: FFault = "an unknown item (tag " + std::to_string(tag) + ")"; return std::nullopt;
   }
   if (!in.Ok()) {
-    FFault = "a cut or impossible item";
+    FFault = in.CutShort() ? "an item cut short" : in.Fault();
     FRunLeft = 0;
     return std::nullopt;
   }

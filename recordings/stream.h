@@ -11,9 +11,15 @@
 
 #include "components/host.h"
 
-// No game is recorded for longer than a week of frames: a stream that claims more is no
-// game's, and is refused before anything is run from it.
-constexpr int64_t MaxRecordedFrames = int64_t(50) * 60 * 60 * 24 * 7;
+// No game is recorded for longer than a day of frames: its verification, which plays
+// every frame again, already takes minutes. A stream that claims more is no game the
+// recorder kept, and is refused before anything is run from it.
+constexpr int64_t MaxRecordedFrames = int64_t(50) * 60 * 60 * 24;
+// The frame timer counts its 20 ms intervals on a 32-bit clock of milliseconds: no frame
+// comes more of them late than that clock can hold, and a LagCount beyond it is no
+// game's. Within it, the intervals of one frame still fit the clock.
+constexpr int64_t FrameIntervalMs = 20;
+constexpr int64_t MostLagCount = int64_t(UINT32_MAX) / FrameIntervalMs;
 
 struct TRecordedItem {
   enum TKind : uint8_t {

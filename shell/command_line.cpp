@@ -1,7 +1,10 @@
 #include "shell/command_line.h"
 
+#include <filesystem>
 #include <string_view>
 
+#include "files/shown_text.h"
+#include "highscores/high_score_table.h"
 #include "recordings/format.h"
 
 namespace {
@@ -23,12 +26,14 @@ constexpr std::string_view Options =
     "                 title is passed over; a key shows it): Space pauses, Right doubles\n"
     "                 the speed (up to 8 times), Left halves it, Escape stops\n"
     "  --list         list the recorded games, newest first, and end\n"
+    "  --scores DIR   keep the high scores in DIR/MV_Highscore.mv\n"
     "  --help         show this help and end\n"
     "  --version      show the version and end\n"
     "\n"
     "The settings are kept in $XDG_CONFIG_HOME/marovane/marovane.conf (by default\n"
     "~/.config/marovane/marovane.conf); an option wins over them for one run and is not\n"
-    "written there. The game's recordings are in ~/.local/share/marovane/recordings.\n"
+    "written there. The high scores are in ~/.local/share/marovane/MV_Highscore.mv and\n"
+    "the game's recordings in ~/.local/share/marovane/recordings.\n"
     "\n"
     "Keys, and the setting that binds each anew:\n"
     "  arrows, K J H L, keypad 8 2 4 6   steer (key.up, key.down, key.left, key.right)\n"
@@ -119,6 +124,11 @@ constexpr TOption OptionTable[] = {
        line.Recording = value;
        return std::string();
      }},
+    {"--scores", TTakes::Value,
+     [](TCommandLine& line, std::string_view value) {
+       line.ScoresFolder = value;
+       return std::string();
+     }},
 };
 
 const TOption* OptionNamed(std::string_view name) {
@@ -128,15 +138,8 @@ const TOption* OptionNamed(std::string_view name) {
   return nullptr;
 }
 
-// What the player typed, quoted back: no control characters a terminal would act on.
-std::string Printable(std::string_view text) {
-  std::string out;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    out += byte < 0x20 || byte == 0x7F ? '?' : c;
-  }
-  return out;
-}
+// What the player typed, quoted back: escaped, and cut to a sane length.
+std::string Printable(std::string_view text) { return ShownText(text); }
 
 }  // namespace
 
@@ -197,3 +200,10 @@ std::string HelpText() { return std::string(Usage) + std::string(Options); }
 std::string UsageText() { return std::string(Usage) + "Try 'marovane --help' for the options.\n"; }
 
 std::string VersionText() { return std::string("marovane ") + RecordingGameVersion; }
+
+std::string HighScoreFileOf(const TCommandLine& line) {
+  if (line.ScoresFolder.empty()) return DefaultHighScoreFile();
+  std::error_code fault;
+  const std::filesystem::path folder = std::filesystem::absolute(line.ScoresFolder, fault);
+  return ((fault ? std::filesystem::path(line.ScoresFolder) : folder) / HighScoreFileName).string();
+}

@@ -18,6 +18,8 @@ struct TCommandLine {
   enum TAction { PlayTheGame, WatchARecording, ShowHelp, ShowVersion, ListRecordings };
   TAction Action = PlayTheGame;
   std::string Recording;  // the file to watch
+  // The folder whose MV_Highscore.mv is the table, instead of the player's data folder.
+  std::string ScoresFolder;
 
   // The settings given for this run; each one given wins over the settings file.
   std::optional<bool> FullScreen;
@@ -40,3 +42,7 @@ std::string HelpText();
 std::string UsageText();
 // "marovane 1.2"
 std::string VersionText();
+
+// The high-score file this run keeps: MV_Highscore.mv in the folder given with --scores
+// (as an absolute path), or the player's own (DefaultHighScoreFile).
+std::string HighScoreFileOf(const TCommandLine& line);

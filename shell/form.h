@@ -81,6 +81,10 @@ class TForm1 : public TGameWorld {
   void LoadHighScores();
   void SaveHighScores();
   void InsertHighScore();
+  // A new name at the game's end: inserted into the table as the file holds it now, which
+  // another copy of the game may have changed, and the file written; the table here then
+  // holds what was written.
+  void StoreHighScore();
 
   // Centring, as every screen of the game does it: half of a value truncated toward zero.
   int32_t CentredLeft(TDirectDrawSurfaceCanvas& canvas, const std::string& text) const;
@@ -109,3 +113,8 @@ class TForm1 : public TGameWorld {
 };
 
 extern TForm1* Form1;
+
+// The high-score file the form loads and stores: set before the form is made. The
+// game's own is the player's (DefaultHighScoreFile), or the one in the folder given with
+// --scores; tests and tools keep the file's own name, in the current folder.
+extern std::string HighScoreFilePath;

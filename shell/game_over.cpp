@@ -81,9 +81,9 @@ void TForm1::DrawGameOver() {
       DrawCentred(*this, canvas, PlayerName, 110);
     }
     if (NameEntryState == NameEntryCommitted) {
-      InsertHighScore();
-      // A failed save has already told the player; the entry counts as stored all the same.
-      SaveHighScores();
+      // A failed store has already told the player; the entry counts as stored all the
+      // same.
+      StoreHighScore();
       NameEntryState = NameEntryStored;
     }
     if (NameEntryState != NameEntryTyping) DrawCentred(*this, canvas, "Press Button 1 to Play Again", 30);

@@ -11,6 +11,8 @@
 
 #include "components/application.h"
 #include "files/player_settings.h"
+#include "files/shown_text.h"
+#include "highscores/high_score_table.h"
 #include "hosts/sdl/sdl_host.h"
 #include "recordings/folder.h"
 #include "recordings/playback_host.h"
@@ -92,17 +94,11 @@ int RunInTheWindow(TGameRecorder* recorder, TRecordingPlayer* player, TSdlHostSe
 
 // Refused recordings say why in one line and end the program with status 2.
 int PlayRecording(const TCommandLine& line) {
-  const std::string& path = line.Recording;
+  const std::string path = ShownText(line.Recording);
   std::string error;
-  auto recording = ReadRecordingFile(path, error);
+  auto recording = ReadRecordingFile(line.Recording, error);
   if (!recording) {
     std::fprintf(stderr, "marovane: %s: %s\n", path.c_str(), error.c_str());
-    return 2;
-  }
-  // Played in a folder of its own, where a name entry of the recorded game can save.
-  TPlaybackFolder folder;
-  if (!folder.Made()) {
-    std::fprintf(stderr, "marovane: cannot make a folder to play %s in\n", path.c_str());
     return 2;
   }
   TRecordingPlayer player(std::move(*recording));
@@ -110,6 +106,13 @@ int PlayRecording(const TCommandLine& line) {
   if (status == 0 && !player.Divergence().empty())
     std::fprintf(stderr, "marovane: %s did not play as recorded: %s\n", path.c_str(), player.Divergence().c_str());
   return status;
+}
+
+// What saves and recordings cut off by a kill left behind goes, once it is a day old.
+void RemoveStaleFiles() {
+  RemoveStaleHighScoreTemporaries(HighScoreFilePath);
+  RemoveStaleRecordingTemporaries(RecordingsFolder());
+  RemoveStalePlaybackFolders();
 }
 
 }  // namespace
@@ -135,9 +138,12 @@ int main(int argc, char** argv) {
     // where the help is, and the file is made at the end (only its comments), so that
     // the hint is shown once.
     const bool firstStart = !TSettingsFile(SettingsFilePath()).Exists();
+    HighScoreFilePath = HighScoreFileOf(*line);
+    RemoveStaleFiles();
     TSdlHostSettings settings = SettingsOfThisRun(*line);
     if (firstStart) settings.Hint = FirstStartHint(ResolveBindings(settings.Player.Bindings));
     TGameRecorder recorder(RecordingsFolder());
+    recorder.Speed = settings.Player.Speed;
     const int status = RunInTheWindow(&recorder, nullptr, settings);
     if (firstStart && status == 0 && !TSettingsFile(settings.SettingsFile).MakeIfMissing(error))
       std::fprintf(stderr, "marovane: cannot keep the settings: %s\n", error.c_str());

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "components/dxinput.h"
+#include "creatures/crab.h"
 #include "creatures/creature.h"
 #include "creatures/my_fish.h"
 #include "engine/sprite.h"
@@ -22,6 +23,12 @@ constexpr int32_t GameOverMusicPlayedOut = 1;
 constexpr size_t MostCreatures = 255;
 // The frame adds one to it, draws with 298 and goes round to 0.
 constexpr uint16_t BackdropTickBeforeGoingRound = 297;
+constexpr uint64_t HighestBackdropTick = 298;
+// The frame counts the swim tick from 0 to 10 and round again.
+constexpr uint64_t HighestSwimTick = 10;
+// Far beyond any boost count or depth the game holds; a number past it could only make
+// the game's own arithmetic overflow.
+constexpr int64_t MostCarriedMagnitude = 65535;
 
 TGameEnding EndingOf(const TForm1&) {
   TGameEnding ending;
@@ -34,7 +41,9 @@ TGameEnding EndingOf(const TForm1&) {
 THighScoreTableInView TableInView(const TForm1& form) {
   THighScoreTableInView table;
   std::error_code fault;
-  table.Path = std::filesystem::absolute(HighScoreFileName, fault).string();
+  table.Path = std::filesystem::absolute(HighScoreFilePath, fault).string();
+  // A table the game could not read says nothing of which entries stand.
+  table.Read = !form.HighScores.FileUnread;
   for (int32_t k = 1; k <= HighScoreShown; ++k) {
     const THighScoreRecord& entry = form.HighScores[size_t(k)];
     table.Entries[size_t(k - 1)] = TRecordedHighScore{entry.NameText(), entry.Score};
@@ -84,35 +93,52 @@ std::vector<uint8_t> EncodeCarriedWorld(const TCarriedWorld& world) {
 std::optional<TCarriedWorld> DecodeCarriedWorld(const std::vector<uint8_t>& bytes, std::string& error) {
   TByteReader in(bytes.data(), bytes.size());
   TCarriedWorld world;
+  // Each number is held to what the game itself leaves behind before the game is given it.
+  const auto atMost = [&in](uint64_t value, uint64_t most, const char* what) {
+    if (in.Ok() && value > most)
+      in.Fail(std::string(what) + " is " + std::to_string(value) + ", more than " + std::to_string(most));
+  };
+  const auto within = [&in](int64_t value, int64_t least, int64_t most, const std::string& what) {
+    if (in.Ok() && (value < least || value > most)) {
+      in.Fail(what + " is " + std::to_string(value) + ", not from " + std::to_string(least) + " to " +
+              std::to_string(most));
+    }
+  };
   const uint64_t swimTick = in.Unsigned();
+  atMost(swimTick, HighestSwimTick, "the swim tick");
   const int64_t crabJump = in.Signed();
+  within(crabJump, CrabWalking, CrabFalling, "the crab's jump");
   const int64_t boostTicks = in.Signed();
+  within(boostTicks, -MostCarriedMagnitude, MostCarriedMagnitude, "the boost count");
   const uint64_t backdropTick = in.Unsigned();
+  atMost(backdropTick, HighestBackdropTick, "the backdrop's tick");
   const uint64_t count = in.Unsigned();
-  if (swimTick > 0xFFFF || backdropTick > 0xFFFF || crabJump < INT32_MIN || crabJump > INT32_MAX ||
-      boostTicks < INT32_MIN || boostTicks > INT32_MAX || count > MostCreatures)
-    in.Fail();
+  atMost(count, MostCreatures, "the number of creatures");
   world.SwimTick = uint16_t(swimTick);
   world.CrabJump = int32_t(crabJump);
   world.BoostTicks = int32_t(boostTicks);
   world.BackdropTick = uint16_t(backdropTick);
   for (uint64_t i = 0; i < count && in.Ok(); ++i) {
     const uint8_t collidable = in.Byte();
+    atMost(collidable, 1, "a creature's Collidable flag");
     const int64_t z = in.Signed();
-    if (collidable > 1 || z < INT32_MIN || z > INT32_MAX) in.Fail();
+    within(z, -MostCarriedMagnitude, MostCarriedMagnitude, "the depth of creature " + std::to_string(i + 1));
     world.Creatures.push_back(TCarriedWorld::TCreature{collidable == 1, int32_t(z)});
   }
   const uint64_t painted = in.Unsigned();
-  if (painted != count) in.Fail();
+  if (in.Ok() && painted != count) {
+    in.Fail(std::to_string(painted) + " creatures are drawn of " + std::to_string(count));
+  }
   world.PaintOrder = in.Bytes(size_t(painted));
   // Each creature drawn once: the order is a permutation of them.
   std::vector<uint8_t> sorted = world.PaintOrder;
   std::sort(sorted.begin(), sorted.end());
-  for (size_t i = 0; i < sorted.size(); ++i) {
-    if (sorted[i] != i) in.Fail();
+  for (size_t i = 0; i < sorted.size() && in.Ok(); ++i) {
+    if (sorted[i] != i) in.Fail("its creatures are not each drawn once");
   }
-  if (!in.Ok() || in.Left() != 0) {
-    error = "the world it begins with is damaged";
+  if (in.Ok() && in.Left() != 0) in.Fail("it has bytes after its end");
+  if (!in.Ok()) {
+    error = "the world it begins with is damaged: " + (in.CutShort() ? std::string("it is cut short") : in.Fault());
     return std::nullopt;
   }
   return world;

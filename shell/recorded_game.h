@@ -1,7 +1,9 @@
-// The game's side of recording (platform/game_recorder.h) and playing back
-// (platform/recording_player.h): where FormCreate tells the recorder that a game ends and
-// a new one begins, the high-score table a game is played against, what a restart carries
-// from one game into the next, and the stand-in for the game before a recording.
+// The game's side of recording (recordings/recorder.h) and playing back
+// (recordings/player.h): where FormCreate tells the recorder that a game ends and a new
+// one begins, the high-score table a game is played against, what a restart carries from
+// one game into the next, and the stand-in for the game before a recording. Events,
+// frames and seeds need no help from the game: they pass through the recording or the
+// playback host.
 #pragma once
 
 #include <cstdint>

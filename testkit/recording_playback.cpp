@@ -1,8 +1,10 @@
 #include "testkit/recording_playback.h"
 
+#include <algorithm>
 #include <ostream>
 
 #include "components/application.h"
+#include "files/shown_text.h"
 #include "game/game_state.h"
 #include "recordings/folder.h"
 #include "recordings/playback_host.h"
@@ -14,11 +16,13 @@
 
 namespace {
 
-constexpr int32_t FrameMs = 20;
+constexpr uint32_t FrameMs = 20;
+constexpr int64_t ProgressReports = 20;
 
 }  // namespace
 
-TPlaybackOutcome PlayRecordingHeadless(const TRecording& recording, const TAfterPlayedFrame& afterFrame) {
+TPlaybackOutcome PlayRecordingHeadless(const TRecording& recording, const TAfterPlayedFrame& afterFrame,
+                                       TPictures pictures) {
   TPlaybackOutcome outcome;
   std::string error;
   const auto world = DecodeCarriedWorld(recording.CarriedWorld, error);
@@ -27,23 +31,36 @@ TPlaybackOutcome PlayRecordingHeadless(const TRecording& recording, const TAfter
     return outcome;
   }
   TRecordingPlayer player(recording);
-  THeadlessGame game(1, true, nullptr, TRecordedRun{nullptr, &player});
+  THeadlessGame game(1, false, nullptr, TRecordedRun{nullptr, &player});
   if (recording.Start != TRecordingStart::StartUp && !CarriedWorldFits(game.Form(), *world)) {
     outcome.Refused = "the world it begins with does not fit this game";
     return outcome;
   }
+  game.Host().Unseen = pictures == TPictures::Unseen;
+  game.Form().Show();
   TPlaybackHost& host = *game.Playback();
   host.SetUnpaced();
   // The headless host's clock keeps the game's time, as the sounds' lengths are measured
-  // against it.
-  host.BeforeFrame = [&](int32_t LagCount) { game.Host().Clock += uint32_t(FrameMs * LagCount); };
+  // against it. A recording's LagCount is bounded so that this cannot go round.
+  host.BeforeFrame = [&](int32_t LagCount) { game.Host().Clock += FrameMs * uint32_t(LagCount); };
   StageTheGameBeforeTheRecording(game.Form());
   // The loop's passes without its sleep: the playback host hands on the recorded events
-  // and makes each frame due at once, and asks the loop to end when it is over.
+  // and makes each frame due at once, and asks the loop to end when it is over. The entry
+  // is stored by the frame after Enter, in play: the moment the state becomes
+  // NameEntryStored. The stand-in game before a restart already stands there, and the
+  // title after it keeps the state until play begins, so only the change counts.
   int64_t framesSeen = 0;
+  int32_t entryBefore = NameEntryState;
   while (!Application->Terminated()) {
     Application->ProcessMessages();
     if (!Application->Terminated()) Application->HandleTimers();
+    if (!outcome.EnteredTable && NameEntryState == NameEntryStored && entryBefore != NameEntryStored &&
+        TitleShowing == FlagClear) {
+      outcome.EnteredTable = true;
+      outcome.EnteredName = PlayerName;
+      outcome.EnteredScore = Score;
+    }
+    entryBefore = NameEntryState;
     if (afterFrame && player.FramesRun() > framesSeen) afterFrame(game, framesSeen = player.FramesRun());
   }
   player.ProgramEnded();
@@ -55,29 +72,35 @@ TPlaybackOutcome PlayRecordingHeadless(const TRecording& recording, const TAfter
   return outcome;
 }
 
-TVerifyExit VerifyRecordingFile(const std::string& path, bool trace, std::ostream& out, std::ostream& err) {
-  const std::string who = "marovane-replay: " + path + ": ";
+TVerifyExit VerifyRecordingFile(const std::string& path, bool trace, std::ostream& out, std::ostream& err,
+                                const TVerifyProgress& progress) {
+  const std::string who = "marovane-replay: " + ShownText(path) + ": ";
   std::string error;
   const auto recording = ReadRecordingFile(path, error);
   if (!recording) {
     err << who << error << '\n';
     return VerifyBadRecording;
   }
-  TPlaybackFolder folder;
-  if (!folder.Made()) {
-    err << who << "cannot make a folder to play in\n";
-    return VerifyBadRecording;
-  }
   size_t traced = 0;
-  TAfterPlayedFrame traceFrame;
-  if (trace) {
-    traceFrame = [&](THeadlessGame& game, int64_t frame) {
+  const bool report = progress.Shown && recording->Frames >= progress.From && recording->Frames > 0;
+  int64_t reported = 0;  // twentieths of the way
+  const auto afterFrame = [&](THeadlessGame& game, int64_t frame) {
+    if (trace) {
       const std::vector<TWaveLogEntry>& log = game.Host().AudioLog().Log;
       out << TraceLineJson(game.Form(), frame, WavesPlayedSince(log, traced)) << '\n';
       traced = log.size();
-    };
-  }
-  const TPlaybackOutcome outcome = PlayRecordingHeadless(*recording, traceFrame);
+    }
+    const int64_t come = frame * ProgressReports / std::max<int64_t>(1, recording->Frames);
+    if (report && come > reported && frame < recording->Frames) {
+      reported = come;
+      err << (progress.Terminal ? "\r" : "") << who << come * 100 / ProgressReports << "% (" << frame << " of "
+          << recording->Frames << " frames)" << (progress.Terminal ? "" : "\n") << std::flush;
+    }
+  };
+  const TPlaybackOutcome outcome =
+      PlayRecordingHeadless(*recording, trace || report ? TAfterPlayedFrame(afterFrame) : TAfterPlayedFrame());
+  // The last report on a terminal gives way to what follows.
+  if (report && progress.Terminal) err << '\n';
   if (!outcome.Refused.empty()) {
     err << who << outcome.Refused << '\n';
     return VerifyBadRecording;

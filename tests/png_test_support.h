@@ -1,4 +1,4 @@
-// Reads back the PNG files the game writes (platform/png_writer.cpp): 8-bit RGB, not
+// Reads back the PNG files the game writes (files/png_writer.cpp): 8-bit RGB, not
 // interlaced, every row unfiltered. Anything else is not one of them and is refused.
 #pragma once
 

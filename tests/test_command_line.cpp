@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "files/player_settings.h"
+#include "highscores/high_score_table.h"
 #include "shell/command_line.h"
+#include "tests/environment_test_support.h"
 
 namespace {
 
@@ -155,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
         TBadLine{"AMistakeAfterHelp", {"--help", "--bogus"}, "unknown option --bogus"},
         TBadLine{"AControlCharacterIsNotEchoed",
                  {"--volume", "9\x1b[2J"},
-                 "--volume 9?[2J: the volume is a whole number from 0 to 100"}),
+                 "--volume 9\\x1B[2J: the volume is a whole number from 0 to 100"}),
     [](const ::testing::TestParamInfo<TBadLine>& test) { return std::string(test.param.Name); });
 
 // A choice on the command line wins over the settings file; what it does not name stays
@@ -178,13 +181,57 @@ TEST(CommandLine, WinsOverTheSettingsFileOnlyForWhatItNames) {
 
 TEST(CommandLine, HelpNamesEveryOptionAndTheUsageIsShort) {
   for (const char* option : {"--fullscreen", "--window", "--scale", "--volume", "--mute", "--speed", "--play", "--list",
-                             "--help", "--version"}) {
+                             "--scores", "--help", "--version"}) {
     EXPECT_NE(HelpText().find(option), std::string::npos) << option;
   }
   const std::string usage = UsageText();
   EXPECT_TRUE(HelpText().starts_with(usage.substr(0, usage.find("Try"))));
   EXPECT_LE(std::count(usage.begin(), usage.end(), '\n'), 3);
   EXPECT_EQ(VersionText(), "marovane 1.2");
+}
+
+// The table is the player's, in the data folder, whatever folder the game starts in (the
+// launcher once moved into that folder to find it; the game now looks there itself), or
+// the one in the folder --scores names.
+TEST(HighScoreFileOfTheRun, IsInTheDataFolderOrWhereScoresSays) {
+  struct TCase {
+    const char* Name;
+    std::optional<std::string> DataHome, Home;
+    std::vector<std::string> Arguments;
+    std::string File;
+  };
+  const std::string cwd = std::filesystem::current_path().string();
+  const TCase cases[] = {
+      {"data home unset", std::nullopt, "/home/ann", {}, "/home/ann/.local/share/marovane/MV_Highscore.mv"},
+      {"data home empty", "", "/home/ann", {}, "/home/ann/.local/share/marovane/MV_Highscore.mv"},
+      {"data home relative", "data", "/home/ann", {}, "/home/ann/.local/share/marovane/MV_Highscore.mv"},
+      {"data home absolute", "/data", "/home/ann", {}, "/data/marovane/MV_Highscore.mv"},
+      {"odd characters",
+       "/-n d a t a $HOME `id` \"q\" 'q' \\ *",
+       "/home/ann",
+       {},
+       "/-n d a t a $HOME `id` \"q\" 'q' \\ */marovane/MV_Highscore.mv"},
+      {"a line break at its end", "/data\n", "/home/ann", {}, "/data\n/marovane/MV_Highscore.mv"},
+      {"a home with spaces and a leading dash",
+       std::nullopt,
+       "/-home of a player",
+       {},
+       "/-home of a player/.local/share/marovane/MV_Highscore.mv"},
+      {"no home at all", std::nullopt, std::nullopt, {}, ""},
+      {"--scores, absolute", "/data", "/home/ann", {"--scores", "/srv/games"}, "/srv/games/MV_Highscore.mv"},
+      {"--scores=, relative", "/data", "/home/ann", {"--scores=club"}, cwd + "/club/MV_Highscore.mv"},
+      {"--scores with no home", std::nullopt, std::nullopt, {"--scores", "/srv/games"}, "/srv/games/MV_Highscore.mv"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TScopedEnvironment environment;
+    environment.Set("XDG_DATA_HOME", c.DataHome);
+    environment.Set("HOME", c.Home);
+    std::string error;
+    const std::optional<TCommandLine> line = ParseCommandLine(c.Arguments, error);
+    ASSERT_TRUE(line) << error;
+    EXPECT_EQ(HighScoreFileOf(*line), c.File);
+  }
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ void PrintTo(const TEntry& entry, std::ostream* out) { *out << '"' << entry.Name
 }  // namespace
 
 void PrintTo(THighScoreLoad outcome, std::ostream* out) {
-  const char* const names[] = {"Loaded", "Created", "NotCreated", "Unreadable"};
+  const char* const names[] = {"Loaded", "Missing", "Unreadable"};
   *out << names[int(outcome)];
 }
 
@@ -176,7 +176,7 @@ TEST(HighScoreModule, OneNewScoreLosesNoRecordWhateverFileItMeets) {
   };
   const std::vector<TEntry> defaultsWithNew = withNew(Defaults);
   const TStartingFile cases[] = {
-      {"no file", [] {}, false, THighScoreLoad::Created, defaultsWithNew, true},
+      {"no file", [] {}, false, THighScoreLoad::Missing, defaultsWithNew, true},
       {"a file the game wrote", [] { WriteFileBytes(FileName, FileOf(Ranking)); }, false, THighScoreLoad::Loaded,
        withNew(Ranking), true},
       {"a hand-edited table out of order",
@@ -298,7 +298,7 @@ TEST(HighScoreModule, OneNewScoreLosesNoRecordWhateverFileItMeets) {
          fs::create_directory("elsewhere");
          fs::create_symlink(fs::absolute(Elsewhere), FileName);
        },
-       false, THighScoreLoad::Created, defaultsWithNew, true, Elsewhere},
+       false, THighScoreLoad::Missing, defaultsWithNew, true, Elsewhere},
   };
   for (const TStartingFile& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -336,7 +336,9 @@ TEST(HighScoreModule, OneNewScoreLosesNoRecordWhateverFileItMeets) {
       THighScores again;
       EXPECT_EQ(LoadHighScoreFile(FileName, again), THighScoreLoad::Loaded);
       EXPECT_EQ(Shown(again), c.After);
+      // The table's lock stays beside it, for the next save.
       names.insert(c.Holder);
+      names.insert(c.Holder + ".lock");
     } else {
       EXPECT_EQ(after, before);
     }
@@ -401,9 +403,9 @@ struct TLoadCase {
 TEST(HighScoreModule, ALoadSaysWhatItFoundInTheFilesPlace) {
   const TLoadCase cases[] = {
       {"a plain file", [] { WriteFileBytes(FileName, FileOf(Ranking)); }, false, THighScoreLoad::Loaded, Ranking},
-      {"no file", [] {}, false, THighScoreLoad::Created, Defaults},
+      {"no file", [] {}, false, THighScoreLoad::Missing, Defaults},
       {"no file, in a folder nobody may write", [] { fs::permissions(".", fs::perms(0555)); }, true,
-       THighScoreLoad::NotCreated, Defaults},
+       THighScoreLoad::Missing, Defaults},
       {"a file nobody may read",
        [] {
          WriteFileBytes(FileName, FileOf(Ranking));
@@ -427,12 +429,86 @@ TEST(HighScoreModule, ALoadSaysWhatItFoundInTheFilesPlace) {
   }
 }
 
-TEST(HighScoreModule, ANewFileIsCreatedEmpty) {
+// A load makes nothing: the file, and the folders it lies in, come with the first score
+// stored, made private to the player as data folders are.
+TEST(HighScoreModule, NothingIsMadeUntilThereIsAScoreToStore) {
   TScratchFolder folder;
+  const std::string file = "data/marovane/" + FileName;
   THighScores table;
-  ASSERT_EQ(LoadHighScoreFile(FileName, table), THighScoreLoad::Created);
-  EXPECT_TRUE(fs::is_regular_file(FileName));
-  EXPECT_EQ(fs::file_size(FileName), 0u);
+  ASSERT_EQ(LoadHighScoreFile(file, table), THighScoreLoad::Missing);
+  EXPECT_EQ(Shown(table), Defaults);
+  EXPECT_TRUE(folder.Names().empty());
+
+  ASSERT_TRUE(StoreHighScoreInFile(file, NewEntry.Name, NewEntry.Score, table));
+  EXPECT_EQ(ReadFileBytes(file), FileOf({NewEntry, Defaults[0], Defaults[1], Defaults[2], Defaults[3], Defaults[4],
+                                         Defaults[5], Defaults[6], Defaults[7], Defaults[8]}));
+  EXPECT_EQ(fs::status("data").permissions() & fs::perms::all, fs::perms::owner_all);
+  EXPECT_EQ(fs::status("data/marovane").permissions() & fs::perms::all, fs::perms::owner_all);
+}
+
+// A link in a folder that anyone may write and only owners may delete from (/tmp) is
+// followed only where the kernel's own protection would follow it: a link another user
+// planted there must not lead root's save onto a file of root's.
+TEST(HighScoreModule, ALinkIsFollowedOnlyWhereTheKernelWouldFollowIt) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root may make a link that another user owns";
+  struct TLinkCase {
+    const char* Name;
+    fs::perms FolderMode;
+    uid_t FolderOwner;
+    uid_t LinkOwner;
+    bool Followed;
+  };
+  const TLinkCase cases[] = {
+      {"another user's link in a shared sticky folder", fs::perms(01777), 0, Nobody, false},
+      {"the player's own link there", fs::perms(01777), 0, 0, true},
+      {"the folder owner's link there", fs::perms(01777), Nobody, Nobody, true},
+      {"another user's link in a folder that is not sticky", fs::perms(0777), 0, Nobody, true},
+  };
+  for (const TLinkCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TScratchFolder folder;
+    fs::create_directory("private");
+    WriteFileBytes("private/precious", FileOf(Ranking));
+    fs::create_directory("shared");
+    ASSERT_EQ(::chown("shared", c.FolderOwner, c.FolderOwner), 0);
+    fs::permissions("shared", c.FolderMode);
+    const std::string link = "shared/" + FileName;
+    fs::create_symlink(fs::absolute("private/precious"), link);
+    ASSERT_EQ(::lchown(link.c_str(), c.LinkOwner, c.LinkOwner), 0);
+
+    THighScores table;
+    std::string why;
+    EXPECT_EQ(LoadHighScoreFile(link, table, &why), c.Followed ? THighScoreLoad::Loaded : THighScoreLoad::Unreadable);
+    const bool stored = StoreHighScoreInFile(link, NewEntry.Name, NewEntry.Score, table, &why);
+    EXPECT_EQ(stored, c.Followed);
+    const std::vector<TEntry> ranked = {NewEntry,   Ranking[0], Ranking[1], Ranking[2], Ranking[3],
+                                        Ranking[4], Ranking[5], Ranking[6], Ranking[7], Ranking[8]};
+    EXPECT_EQ(ReadFileBytes("private/precious"), c.Followed ? FileOf(ranked) : FileOf(Ranking));
+    EXPECT_TRUE(fs::is_symlink(link));
+    if (!c.Followed) {
+      EXPECT_NE(why.find("another user"), std::string::npos) << why;
+      EXPECT_FALSE(fs::exists("private/precious.lock"));
+    }
+  }
+}
+
+// A table the player made read-only keeps its scores, even when root plays, who could
+// write it all the same.
+TEST(HighScoreModule, AReadOnlyTableStaysReadOnlyEvenForRoot) {
+  TScratchFolder folder;
+  WriteFileBytes(FileName, FileOf(Ranking));
+  fs::permissions(FileName, fs::perms(0444));
+  THighScores table;
+  ASSERT_EQ(LoadHighScoreFile(FileName, table), THighScoreLoad::Loaded);
+  std::string why;
+  EXPECT_FALSE(StoreHighScoreInFile(FileName, NewEntry.Name, NewEntry.Score, table, &why));
+  EXPECT_EQ(why, "it is read-only, so it is left as it is");
+  EXPECT_FALSE(SaveHighScoreFile(table, FileName));
+  EXPECT_EQ(ReadFileBytes(FileName), FileOf(Ranking));
+  EXPECT_EQ(fs::status(FileName).permissions(), fs::perms(0444));
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{FileName});
+  // The score stays in the table in memory, as the file holds it plus the new entry.
+  EXPECT_EQ(Shown(table)[0], NewEntry);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -489,6 +565,80 @@ TEST_F(HighScoreFileInTheGame, AFileThePlayerMayNotReadIsNeverReplaced) {
   Game->Tap(VK_ESCAPE);
   ASSERT_EQ(TitleShowing, 1);
   EXPECT_EQ(Shown(Form().HighScores), Ranking);
+}
+
+// The game's table is the player's, wherever the game is started from: the start makes
+// nothing, and the first name stored makes the folder, private to the player, and the
+// file. Nothing lands in the folder the game was started in.
+TEST_F(HighScoreFileInTheGame, LivesInItsOwnFolderWhateverTheCurrentFolder) {
+  const fs::path data = Folder.Path() / "data";
+  const std::string table = (data / "marovane" / FileName).string();
+  HighScoreFilePath = table;
+  fs::create_directory("started-here");
+  fs::current_path("started-here");
+  BuildGame();
+  EXPECT_FALSE(fs::exists(data));
+  ReachTextPhase(31000);
+  Game->Tap(VK_RETURN);
+  Game->Frame();
+  HighScoreFilePath = HighScoreFileName;
+  EXPECT_EQ(NameEntryState, 3);
+  EXPECT_EQ(Shown(Form().HighScores)[0], (TEntry{"____________________", 31000}));
+  THighScores saved;
+  EXPECT_EQ(LoadHighScoreFile(table, saved), THighScoreLoad::Loaded);
+  EXPECT_EQ(Shown(saved), Shown(Form().HighScores));
+  EXPECT_EQ(fs::status(data / "marovane").permissions() & fs::perms::all, fs::perms::owner_all);
+  EXPECT_TRUE(fs::is_empty("."));
+  EXPECT_TRUE(Game->Host().Warnings.empty());
+}
+
+// With the box, one line on standard error names the file and says why.
+TEST_F(HighScoreFileInTheGame, TheBoxComesWithALineThatNamesTheFileAndWhy) {
+  struct TFaultCase {
+    const char* Name;
+    std::function<void()> Prepare;
+    std::string Says;
+  };
+  const std::string table = (Folder.Path() / FileName).string();
+  const TFaultCase cases[] = {
+      {"a file the player may not read",
+       [] {
+         WriteFileBytes(FileName, FileOf(Ranking));
+         fs::permissions(FileName, fs::perms(0200));
+         OnlyTheFileStandsInTheWay(FileName);
+       },
+       "marovane: cannot read the high-score table " + table +
+           ": Permission denied; the default table is shown\n"
+           "marovane: cannot store the score in the high-score table " +
+           table + ": it cannot be read (Permission denied), so it is left as it is\n"},
+      {"a read-only file",
+       [] {
+         WriteFileBytes(FileName, FileOf(Ranking));
+         fs::permissions(FileName, fs::perms(0444));
+       },
+       "marovane: cannot store the score in the high-score table " + table +
+           ": it is read-only, so it is left as it is\n"},
+  };
+  for (const TFaultCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    fs::remove(FileName);
+    c.Prepare();
+    HighScoreFilePath = table;
+    testing::internal::CaptureStderr();
+    {
+      TWithoutRootRights rights;
+      ASSERT_TRUE(rights.Effective());
+      BuildGame();
+      ReachTextPhase(5000);
+      Game->Tap(VK_RETURN);
+      Game->Frame();
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    HighScoreFilePath = HighScoreFileName;
+    EXPECT_EQ(said, c.Says);
+    EXPECT_EQ(Game->Host().Warnings.size(), size_t(std::count(c.Says.begin(), c.Says.end(), '\n')));
+    fs::permissions(FileName, fs::perms(0600));
+  }
 }
 
 }  // namespace

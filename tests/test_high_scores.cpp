@@ -51,8 +51,8 @@ struct TEntry {
 
 TEntry DefaultEntry(int32_t k) { return k == 1 ? TEntry{"ODRAN VELKIST", 30000} : TEntry{"EMPTY", 1000}; }
 
-// The game built in a folder of its own; its start-up has already loaded (and created)
-// the file there.
+// The game built in a folder of its own; its start-up has already looked for the file
+// there, and made nothing.
 class HighScoreFile : public ::testing::Test {
  protected:
   void SetUp() override { Game = std::make_unique<THeadlessGame>(1, false); }
@@ -122,14 +122,13 @@ TEST(HighScoreRecord, SetNameKeepsAtMostTwentyCharacters) {
   EXPECT_EQ(EncodeHighScoreRecord(record)[3], 0);  // the old characters are not kept
 }
 
-TEST_F(HighScoreFile, StartUpWithoutAFileShowsTheDefaultsAndCreatesItEmpty) {
+TEST_F(HighScoreFile, StartUpWithoutAFileShowsTheDefaultsAndMakesNothing) {
   for (int32_t k = 1; k <= 10; ++k) {
     EXPECT_EQ(Form().HighScores[size_t(k)].NameText(), DefaultEntry(k).Name) << k;
     EXPECT_EQ(Form().HighScores[size_t(k)].Score, DefaultEntry(k).Score) << k;
   }
   EXPECT_TRUE(Warnings().empty());
-  ASSERT_TRUE(std::filesystem::is_regular_file(FileName));
-  EXPECT_EQ(std::filesystem::file_size(FileName), 0u);
+  EXPECT_TRUE(Folder.Names().empty());
 }
 
 struct TLoadCase {
@@ -172,12 +171,14 @@ TEST_F(HighScoreFile, LoadCopesWithEveryKindOfFile) {
          std::filesystem::create_directory(FileName);
        },
        false, true, 0},
+      // Nothing is made at a load, so nothing fails to be made: the box waits for a score
+      // that cannot be stored.
       {"missing, in a folder nobody may write",
        [] {
          std::filesystem::remove(FileName);
          std::filesystem::permissions(".", std::filesystem::perms(0555));
        },
-       true, true, 0},
+       true, false, 0},
   };
   for (const TLoadCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -206,11 +207,10 @@ TEST_F(HighScoreFile, LoadCopesWithEveryKindOfFile) {
   }
 }
 
-TEST_F(HighScoreFile, AMissingFileIsCreatedEmptyButAFolderInItsPlaceIsLeftAlone) {
+TEST_F(HighScoreFile, AMissingFileIsNotMadeAndAFolderInItsPlaceIsLeftAlone) {
   std::filesystem::remove(FileName);
   Form().LoadHighScores();
-  EXPECT_TRUE(std::filesystem::is_regular_file(FileName));
-  EXPECT_EQ(std::filesystem::file_size(FileName), 0u);
+  EXPECT_FALSE(std::filesystem::exists(FileName));
 
   std::filesystem::remove(FileName);
   std::filesystem::create_directory(FileName);
@@ -243,7 +243,8 @@ TEST_F(HighScoreFile, SaveWritesTheTenEntriesInTableOrderAndNothingElse) {
     expected.insert(expected.end(), record.begin(), record.end());
   }
   EXPECT_EQ(ReadFileBytes(FileName), expected);
-  EXPECT_EQ(Folder.Names(), std::vector<std::string>{FileName});  // no temporary file left over
+  // No temporary file left over; the table's lock stays beside it for the next save.
+  EXPECT_EQ(Folder.Names(), (std::vector<std::string>{FileName, FileName + ".lock"}));
   EXPECT_TRUE(Warnings().empty());
 }
 
@@ -292,7 +293,7 @@ struct TFailedSaveCase {
   const char* Name;
   std::function<void()> Prepare;
   bool WithoutRootRights;
-  bool FailMidWrite;
+  bool FailMidWrite;  // the table's lock was taken, and stays beside it
 };
 
 TEST_F(HighScoreFile, AFailedSaveLeavesTheOldFileByteForByte) {
@@ -331,7 +332,8 @@ TEST_F(HighScoreFile, AFailedSaveLeavesTheOldFileByteForByte) {
     }
     EXPECT_EQ(Warnings(), std::vector<std::string>{FileAccessError});
     EXPECT_EQ(ReadFileBytes(FileName), old);
-    EXPECT_EQ(folder.Names(), std::vector<std::string>{FileName});
+    EXPECT_EQ(folder.Names(), (c.FailMidWrite ? std::vector<std::string>{FileName, FileName + ".lock"}
+                                              : std::vector<std::string>{FileName}));
     // The new entry stays in memory until the next load.
     EXPECT_EQ(Form().HighScores[1].Score, 60000);
   }

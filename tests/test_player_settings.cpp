@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <ostream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -116,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
         TTextCase{"ControlCharactersAreNotEchoed",
                   "volume = \x1b[2J\n",
                   {},
-                  {{1, "volume = ?[2J", "volume is a whole number from 0 to 100"}}},
+                  {{1, "volume = \\x1B[2J", "volume is a whole number from 0 to 100"}}},
         TTextCase{"ALongLineIsCut",
                   "volume = " + std::string(200, '9') + "\n",
                   {},
@@ -359,6 +362,46 @@ TEST_F(SettingsFile, WithoutAHomeNothingIsKept) {
   std::string error;
   EXPECT_FALSE(TSettingsFile("").Remember(TSetting::Volume, TheRun(), error));
   EXPECT_FALSE(error.empty());
+}
+
+// A file of many bad lines (something else written over it) is not quoted line by line:
+// the first five are named, the rest counted in one line, and nothing of it reaches the
+// terminal but plain characters.
+TEST_F(SettingsFile, ManyBadLinesAreNamedFirstThenCounted) {
+  std::string binary;
+  std::mt19937 bytes(25);
+  for (size_t i = 0; i < 60 * 1024; ++i) binary += char(bytes());
+  std::string many;
+  for (int32_t i = 0; i < 30000; ++i) many += "x\n";
+  for (const std::string& text : {many, binary}) {
+    SCOPED_TRACE(text.size());
+    TPlayerSettings scratch;
+    const size_t bad = ReadSettingsText(text, scratch).size();
+    ASSERT_GT(bad, 5u);
+    WriteText(Path, text);
+    Told.clear();
+    Load();
+    ASSERT_EQ(Told.size(), 6u);
+    EXPECT_EQ(Told.back(), "marovane: " + Path.string() + ": " + std::to_string(bad - 5) +
+                               " more lines cannot be used either and are ignored");
+    for (const std::string& line : Told) {
+      EXPECT_LT(line.size(), 400u);
+      EXPECT_TRUE(std::all_of(line.begin(), line.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) << line;
+    }
+  }
+  EXPECT_EQ(ReadSettingsText(many, *std::make_unique<TPlayerSettings>()).size(), 30000u);
+}
+
+// A settings file the player made read-only is left as it is, as a read-only table is,
+// even for root; the reason says so.
+TEST_F(SettingsFile, AFileThePlayerMadeReadOnlyIsNeverWrittenOver) {
+  WriteText(Path, "volume = 30\n");
+  fs::permissions(Path, fs::perms(0444));
+  std::string error;
+  EXPECT_FALSE(File.Remember(TSetting::Volume, TheRun(), error));
+  EXPECT_EQ(error, Path.string() + " is read-only, so it is left as it is");
+  EXPECT_EQ(ReadText(Path), "volume = 30\n");
+  EXPECT_EQ(ModeOf(Path), 0444u);
 }
 
 }  // namespace

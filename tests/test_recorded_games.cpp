@@ -5,8 +5,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <limits>
 #include <sstream>
 
+#include "files/crc32.h"
+#include "tests/environment_test_support.h"
 #include "tests/recording_test_support.h"
 
 namespace {
@@ -16,9 +20,10 @@ class RecordedGames : public ::testing::Test {
   TScratchFolder Folder;
   TScratchDataHome Home{Folder.Path()};
 
-  // Plays a short session and gives the path of its first recording.
-  std::string RecordAGame(int32_t frames = 2500) {
+  // Plays a short session at `speed` and gives the path of its first recording.
+  std::string RecordAGame(int32_t frames = 2500, int32_t speed = RecordedFullSpeed) {
     TGameRecorder recorder(RecordingsFolder());
+    recorder.Speed = speed;
     PlaySession(5, 11, frames, &recorder);
     EXPECT_FALSE(recorder.Written().empty());
     return recorder.Written().empty() ? "" : Home.Recordings() + "/" + recorder.Written().front();
@@ -35,6 +40,51 @@ class RecordedGames : public ::testing::Test {
     return TVerified{exit, out.str(), err.str()};
   }
 };
+
+// A recording as a hostile writer would make one, none of the recorder's limits kept:
+// the version, entry 1's name and the input as given, the checksum made to match.
+struct THostile {
+  std::string Version = RecordingGameVersion;
+  std::string FirstName;
+  std::function<void(TByteWriter&)> Input;
+};
+
+std::vector<uint8_t> HostileRecording(const TRecording& r, const THostile& h) {
+  TByteWriter out;
+  out.Out = {'M', 'V', 'R', 'E', 'C', '\r', '\n', 0x1A};
+  out.Byte(RecordingFormatVersion);
+  out.Text(h.Version);
+  out.Signed(r.PlayStartedAt);
+  out.Byte(uint8_t(r.Start));
+  out.Byte(uint8_t(r.End));
+  out.Unsigned(r.FinalScore);
+  out.Unsigned(uint64_t(r.Frames));
+  out.Fixed64(r.Digest);
+  for (size_t k = 0; k < r.HighScores.size(); ++k) {
+    out.Text(k == 0 && !h.FirstName.empty() ? h.FirstName : r.HighScores[k].Name);
+    out.Signed(r.HighScores[k].Score);
+  }
+  if (h.Input) {
+    h.Input(out);
+  } else {
+    WriteRecordedInput(out, r.Input);
+  }
+  out.Bytes(r.CarriedWorld);
+  out.Bytes(r.Stream);
+  out.Fixed32(Crc32(out.Out.data(), out.Out.size()));
+  return out.Out;
+}
+
+// The recording's items with its first frame made `lag` intervals late.
+std::vector<uint8_t> WithFirstFrameLate(const TRecording& recording, int64_t lag) {
+  std::vector<TRecordedItem> items = ItemsOf(recording);
+  for (TRecordedItem& item : items) {
+    if (item.Kind != TRecordedItem::FrameItem) continue;
+    item.LagCount = int32_t(lag);
+    break;
+  }
+  return StreamOf(items);
+}
 
 TEST_F(RecordedGames, PlayBackFrameForFrameWhateverBuiltTheirWorld) {
   TGameRecorder recorder(RecordingsFolder());
@@ -58,11 +108,14 @@ TEST_F(RecordedGames, PlayBackFrameForFrameWhateverBuiltTheirWorld) {
     SCOPED_TRACE("recording " + recorder.Written()[r]);
     std::vector<TTracedFrame> played;
     size_t wavesSeen = 0;
-    const TPlaybackOutcome outcome = PlayRecordingHeadless(recordings[r], [&](THeadlessGame& game, int64_t frame) {
-      const size_t live = first[r] + size_t(frame) - 1;
-      const bool picture = live < session.Frames.size() && session.Frames[live].Picture != 0;
-      played.push_back(TraceFrame(game, wavesSeen, picture));
-    });
+    const TPlaybackOutcome outcome = PlayRecordingHeadless(
+        recordings[r],
+        [&](THeadlessGame& game, int64_t frame) {
+          const size_t live = first[r] + size_t(frame) - 1;
+          const bool picture = live < session.Frames.size() && session.Frames[live].Picture != 0;
+          played.push_back(TraceFrame(game, wavesSeen, picture));
+        },
+        TPictures::Drawn);
     EXPECT_TRUE(outcome.Reproduced) << outcome.Divergence;
     EXPECT_EQ(outcome.Score, recordings[r].FinalScore);
     ASSERT_EQ(int64_t(played.size()), recordings[r].Frames);
@@ -82,19 +135,97 @@ TEST_F(RecordedGames, PlayBackFrameForFrameWhateverBuiltTheirWorld) {
   }
 }
 
+// A verification leaves the pictures undrawn, and the game goes the same: nothing of it
+// depends on what is drawn.
+TEST_F(RecordedGames, PlayTheSameUndrawn) {
+  const TRecording recording = ReadRecording(RecordAGame());
+  std::vector<std::string> drawnLines;
+  for (const TPictures pictures : {TPictures::Drawn, TPictures::Unseen}) {
+    std::vector<std::string> lines;
+    bool anythingDrawn = false;
+    const TPlaybackOutcome outcome = PlayRecordingHeadless(
+        recording,
+        [&](THeadlessGame& game, int64_t frame) {
+          lines.push_back(TraceLineJson(game.Form(), frame, {}));
+          const TDirectDrawSurface& screen = *game.Screen();
+          for (int32_t y = 0; y < screen.Height() && !anythingDrawn; y += 7) {
+            for (int32_t x = 0; x < screen.Width() && !anythingDrawn; x += 7) anythingDrawn = screen.Pixel(x, y) != 0;
+          }
+        },
+        pictures);
+    EXPECT_TRUE(outcome.Reproduced) << outcome.Divergence;
+    EXPECT_EQ(int64_t(lines.size()), recording.Frames);
+    EXPECT_EQ(anythingDrawn, pictures == TPictures::Drawn);
+    if (pictures == TPictures::Drawn) {
+      drawnLines = lines;
+    } else {
+      EXPECT_EQ(lines, drawnLines);
+    }
+  }
+}
+
 TEST_F(RecordedGames, AreVerifiedFromTheirFileByAFreshGame) {
   const std::string path = RecordAGame();
   const TRecording recording = ReadRecording(path);
   // The game that recorded it is gone; a new one plays the file alone.
+  std::filesystem::create_directory(Folder.Path() / "temporary");
+  TScopedEnvironment environment;
+  environment.Set("TMPDIR", (Folder.Path() / "temporary").string());
   const std::vector<std::string> before = Folder.Names();
   const TVerified verified = Verify(path);
   EXPECT_EQ(verified.Exit, VerifyReproduced) << verified.Err;
   EXPECT_EQ(verified.Out, std::to_string(recording.FinalScore) + " points in " + std::to_string(recording.Frames) +
                               " frames, as recorded\n");
   EXPECT_EQ(verified.Err, "");
-  // Played back in a folder of its own: the player's folder and high-score file stay as
-  // they were.
+  // Played back without a file touched: the player's folder and high-score file stay as
+  // they were, and no folder is made for it that a kill could leave behind.
   EXPECT_EQ(Folder.Names(), before);
+  EXPECT_TRUE(std::filesystem::is_empty(Folder.Path() / "temporary"));
+}
+
+TEST_F(RecordedGames, SayTheSpeedTheyWerePlayedAt) {
+  for (const int32_t speed : {RecordedLeastSpeed, 73, RecordedFullSpeed}) {
+    SCOPED_TRACE("speed " + std::to_string(speed));
+    const std::string path = RecordAGame(2500, speed);
+    const std::vector<uint8_t> bytes = ReadFileBytes(path);
+    ASSERT_GT(bytes.size(), 8u);
+    EXPECT_EQ(bytes[8], RecordingFormatVersion);
+    const TRecording recording = ReadRecording(path);
+    EXPECT_EQ(recording.FormatVersion, 2);
+    EXPECT_EQ(recording.Speed, speed);
+    // The frames are the same at any speed: the game plays back and verifies alike.
+    const TVerified verified = Verify(path);
+    EXPECT_EQ(verified.Exit, VerifyReproduced) << verified.Err;
+    std::filesystem::remove_all(Home.Recordings());
+  }
+}
+
+// Format 1 had no speed: the same bytes without it, under the version 1. A game recorded
+// then still reads, writes back to the very same bytes, and verifies.
+TEST_F(RecordedGames, OfTheFirstFormatStillPlayAndVerify) {
+  const std::vector<uint8_t> now = ReadFileBytes(RecordAGame());
+  // The magic, the format, the game version's length and its three letters, the speed.
+  constexpr size_t SpeedAt = 8 + 1 + 1 + 3;
+  ASSERT_EQ(now[SpeedAt], RecordedFullSpeed);
+  std::vector<uint8_t> first = now;
+  first[8] = 1;
+  first.erase(first.begin() + long(SpeedAt));
+  first.resize(first.size() - 4);
+  const uint32_t crc = Crc32(first.data(), first.size());
+  for (int32_t i = 0; i < 4; ++i) first.push_back(uint8_t(crc >> (8 * i)));
+
+  std::string error;
+  const auto recording = DecodeRecording(first.data(), first.size(), error);
+  ASSERT_TRUE(recording) << error;
+  EXPECT_EQ(recording->FormatVersion, 1);
+  EXPECT_EQ(recording->Speed, RecordedFullSpeed);
+  EXPECT_EQ(EncodeRecording(*recording), first);
+
+  const std::string path = (Folder.Path() / "first-format.mvrec").string();
+  WriteFileBytes(path, first);
+  const TVerified verified = Verify(path);
+  EXPECT_EQ(verified.Exit, VerifyReproduced) << verified.Err;
+  EXPECT_NE(verified.Out.find(", as recorded"), std::string::npos) << verified.Out;
 }
 
 TEST_F(RecordedGames, ThatWereChangedAreCaught) {
@@ -228,7 +359,7 @@ TEST_F(RecordedGames, ThatAreNoGoodGiveOneLineAndStatusTwo) {
   struct TBad {
     const char* What;
     std::vector<uint8_t> Bytes;
-    const char* Says;
+    std::string Says;
   };
   const std::vector<TBad> bad = {
       {"empty", {}, "not a Marovane recording"},
@@ -238,14 +369,26 @@ TEST_F(RecordedGames, ThatAreNoGoodGiveOneLineAndStatusTwo) {
       {"of a later format",
        [&] {
          auto b = bytes;
-         b[8] = 2;
+         b[8] = 3;
          return b;
        }(),
-       "recording format 2, but this game reads format 1"},
+       "recording format 3, but this game reads formats 1 to 2"},
+      {"of no format at all",
+       [&] {
+         auto b = bytes;
+         b[8] = 0;
+         return b;
+       }(),
+       "recording format 0, but this game reads formats 1 to 2"},
+      {"played slower than the slowest speed", with([](TRecording& r) { r.Speed = RecordedLeastSpeed - 1; }),
+       "impossible: its speed (" + std::to_string(RecordedLeastSpeed - 1) + "%) is none the game plays at"},
+      {"played faster than full speed", with([](TRecording& r) { r.Speed = RecordedFullSpeed + 1; }),
+       "impossible: its speed (" + std::to_string(RecordedFullSpeed + 1) + "%) is none the game plays at"},
       {"of another game version", with([](TRecording& r) { r.GameVersion = "1.3"; }),
        "recorded by Marovane 1.3, but this is Marovane 1.2"},
       {"claiming more frames than any game", with([](TRecording& r) { r.Frames = MaxRecordedFrames + 1; }),
-       "impossible header"},
+       "impossible: it claims " + std::to_string(MaxRecordedFrames + 1) +
+           " frames, more than the recorder ever keeps (" + std::to_string(MaxRecordedFrames) + ")"},
       {"claiming other frames than it holds", with([](TRecording& r) { r.Frames += 1; }),
        "holds another number of frames than it claims"},
       {"holding a run of a billion frames", with([](TRecording& r) {
@@ -259,9 +402,10 @@ TEST_F(RecordedGames, ThatAreNoGoodGiveOneLineAndStatusTwo) {
          r.Start = TRecordingStart::StartUp;
          r.Stream = out.Out;
        }),
-       "damaged stream: a cut or impossible item"},
+       "damaged stream: a run of 1000000000 frames, more than any recording holds (" +
+           std::to_string(MaxRecordedFrames) + ")"},
       {"holding an unknown item", with([](TRecording& r) { r.Stream.insert(r.Stream.begin() + 9, 0x7E); }),
-       "damaged stream: an unknown item"},
+       "damaged stream: an unknown item (tag 126)"},
       {"without a start of play", with([](TRecording& r) {
          auto items = ItemsOf(r);
          std::erase_if(items, [first = true](const TRecordedItem& item) mutable {
@@ -276,7 +420,38 @@ TEST_F(RecordedGames, ThatAreNoGoodGiveOneLineAndStatusTwo) {
       {"with a damaged world", with([](TRecording& r) {
          r.CarriedWorld = {0xFF, 0xFF, 0xFF};
        }),
-       "the world it begins with is damaged"},
+       "the world it begins with is damaged: it is cut short"},
+      // Numbers beyond anything the recorder writes are refused with what is wrong.
+      {"claiming a week of frames", with([](TRecording& r) { r.Frames = int64_t(50) * 60 * 60 * 24 * 7; }),
+       "impossible: it claims 30240000 frames, more than the recorder ever keeps (" +
+           std::to_string(MaxRecordedFrames) + ")"},
+      {"begun before 1970", with([](TRecording& r) { r.PlayStartedAt = -5; }),
+       "impossible: play began at -5 seconds after 1970"},
+      {"of a version of 17 characters", HostileRecording(recorded, THostile{std::string(17, '9'), "", nullptr}),
+       "impossible: the game version is 17 bytes long, more than 16"},
+      {"with a name of 21 characters",
+       HostileRecording(recorded, THostile{RecordingGameVersion, std::string(21, 'A'), nullptr}),
+       "impossible: the name of high-score entry 1 is 21 bytes long, more than 20"},
+      {"holding 257 keys",
+       HostileRecording(recorded, THostile{RecordingGameVersion, "",
+                                           [](TByteWriter& out) {
+                                             out.Unsigned(257);
+                                             for (uint64_t key = 0; key < 257; ++key) out.Unsigned(key % 256);
+                                           }}),
+       "impossible: the keys held at the last update are 257 keys, more than there are (256)"},
+      {"with state bit 36", with([](TRecording& r) { r.Input.States = uint64_t(1) << 36; }),
+       "impossible: state bit 36 is no state of the input (there are 36)"},
+      {"with a frame 2^31 - 1 intervals late",
+       with([](TRecording& r) { r.Stream = WithFirstFrameLate(r, std::numeric_limits<int32_t>::max()); }),
+       "damaged stream: a frame of LagCount 2147483647, more than the frame timer can count (" +
+           std::to_string(MostLagCount) + ")"},
+      {"with a swim tick the game never holds", with([](TRecording& r) {
+         std::string error;
+         TCarriedWorld world = *DecodeCarriedWorld(r.CarriedWorld, error);
+         world.SwimTick = 11;
+         r.CarriedWorld = EncodeCarriedWorld(world);
+       }),
+       "the world it begins with is damaged: the swim tick is 11, more than 10"},
       {"with a world of other creatures", with([](TRecording& r) {
          TCarriedWorld world;
          world.Creatures.resize(3);
@@ -322,6 +497,10 @@ TEST_F(RecordedGames, ThatAreNotFilesGiveOneLineAndStatusTwo) {
     EXPECT_EQ(verified.Exit, VerifyBadRecording);
     EXPECT_EQ(verified.Err, "marovane-replay: " + c.Path.string() + ": " + c.Says + "\n");
   }
+  // The path is quoted back escaped: an escape sequence in it never reaches the terminal.
+  const std::string odd = (Folder.Path() / "\x1b]0;owned\x07.mvrec").string();
+  EXPECT_EQ(Verify(odd).Err, "marovane-replay: " + Folder.Path().string() +
+                                 "/\\x1B]0;owned\\x07.mvrec: cannot read it: No such file or directory\n");
 }
 
 TEST_F(RecordedGames, ThatGoOtherwiseNeverHang) {
@@ -339,6 +518,59 @@ TEST_F(RecordedGames, ThatGoOtherwiseNeverHang) {
   const TVerified verified = Verify(path);
   EXPECT_EQ(verified.Exit, VerifyNotReproduced);
   EXPECT_NE(verified.Err.find("the game's frame timer was off at frame"), std::string::npos) << verified.Err;
+}
+
+// A frame as late as the frame timer can count is played without the clock going round
+// (the sanitizers' run would catch an overflow); a LagCount changes nothing else in the
+// game, so the recording still verifies.
+TEST_F(RecordedGames, AFrameAsLateAsTheTimerCanCountPlaysWithoutGoingRound) {
+  TRecording recording = ReadRecording(RecordAGame());
+  recording.Stream = WithFirstFrameLate(recording, MostLagCount);
+  const std::string path = (Folder.Path() / "late.mvrec").string();
+  WriteRecording(path, recording);
+  const TVerified verified = Verify(path);
+  EXPECT_EQ(verified.Exit, VerifyReproduced) << verified.Err;
+}
+
+// A long game's verification says how far it has come, on a terminal each report over
+// the one before, elsewhere a line each; a short game, or one not asked, says nothing.
+TEST_F(RecordedGames, VerifiedSayHowFarTheyHaveComeWhenAsked) {
+  const std::string path = RecordAGame();
+  const TRecording recording = ReadRecording(path);
+  struct TCase {
+    const char* What;
+    TVerifyProgress Progress;
+    size_t Reports;
+  };
+  const TCase cases[] = {
+      {"not asked", TVerifyProgress{false, false, 0}, 0},
+      {"asked, a short game", TVerifyProgress{true, false, TVerifyProgress{}.From}, 0},
+      {"asked, in lines", TVerifyProgress{true, false, 0}, 19},
+      {"on a terminal", TVerifyProgress{true, true, 0}, 19},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    std::ostringstream out, err;
+    EXPECT_EQ(VerifyRecordingFile(path, false, out, err, c.Progress), VerifyReproduced);
+    const std::string said = err.str();
+    const std::string who = "marovane-replay: " + path + ": ";
+    size_t reports = 0, at = 0;
+    int64_t last = 0;
+    for (size_t found; (found = said.find(who, at)) != std::string::npos; at = found + who.size()) {
+      ++reports;
+      const int64_t percent = std::stoll(said.substr(found + who.size()));
+      EXPECT_GT(percent, last);
+      last = percent;
+    }
+    EXPECT_EQ(reports, c.Reports) << said;
+    if (c.Reports > 0) {
+      EXPECT_NE(said.find(who + "5% ("), std::string::npos) << said;
+      EXPECT_NE(said.find(who + "95% ("), std::string::npos) << said;
+      EXPECT_NE(said.find(" of " + std::to_string(recording.Frames) + " frames)"), std::string::npos) << said;
+      EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), c.Progress.Terminal ? 1 : 19);
+      EXPECT_EQ(std::count(said.begin(), said.end(), '\r'), c.Progress.Terminal ? 19 : 0);
+    }
+  }
 }
 
 }  // namespace

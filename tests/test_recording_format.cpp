@@ -32,7 +32,7 @@ std::vector<TRecordedItem> EveryItem() {
       TRecordedItem::EventOf(THostEvent::Of(THostEvent::FocusLost)),
       TRecordedItem::EventOf(THostEvent::Of(THostEvent::FocusGained)),
       TRecordedItem::FrameOf(3),
-      TRecordedItem::FrameOf(std::numeric_limits<int32_t>::max()),
+      TRecordedItem::FrameOf(int32_t(MostLagCount)),
       TRecordedItem::EventOf(THostEvent::Of(THostEvent::Quit)),
       TRecordedItem::FrameOf(1),
   };

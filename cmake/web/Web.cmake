@@ -1,6 +1,9 @@
 # The browser build's own targets, read at the end of the top-level list:
 #   marovane.html, .js and .wasm: the game as a web page (web/page.html around it), with
 #     the pictures, the recordings and the font inside the module, as on the desktop;
+#   marovane_web: beside them, the rest of the page's files (the touch controls, the web
+#     manifest and the icons, the service worker named after the build) and every file
+#     precompressed, .br and .gz (web/pack.mjs);
 #   tools/replay/marovane-replay.js and .wasm: the replay tool as a module that the
 #     browser tests run (web/tests/), to show that the browser plays the same game frame
 #     for frame.
@@ -21,6 +24,20 @@ set_property(TARGET marovane PROPERTY LINK_OPTIONS
   -sEXPORTED_RUNTIME_METHODS=ccall,FS
   --shell-file ${MAROVANE_WEB_PAGE})
 set_target_properties(marovane PROPERTIES SUFFIX .html LINK_DEPENDS ${MAROVANE_WEB_PAGE})
+
+# The page's other files and the precompressed copies, made again whenever the page or
+# one of them changes. Node.js is the one emscripten runs on.
+find_program(MAROVANE_NODE NAMES node nodejs REQUIRED NO_CMAKE_FIND_ROOT_PATH)
+set(_web_files ${PROJECT_SOURCE_DIR}/web/pack.mjs ${PROJECT_SOURCE_DIR}/web/touch.js
+  ${PROJECT_SOURCE_DIR}/web/sw.js ${PROJECT_SOURCE_DIR}/web/manifest.webmanifest)
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/marovane-web.stamp
+  COMMAND ${MAROVANE_NODE} ${PROJECT_SOURCE_DIR}/web/pack.mjs ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR}/web
+    ${MAROVANE_ART_DIR}/icons ${PROJECT_VERSION} ${CMAKE_BINARY_DIR}/marovane-web.stamp
+  DEPENDS marovane ${_web_files} ${MAROVANE_ICON_FILES}
+  COMMENT "Packing the page's files, precompressed"
+  VERBATIM)
+add_custom_target(marovane_web ALL DEPENDS ${CMAKE_BINARY_DIR}/marovane-web.stamp)
 
 # emscripten's libc++ has no std::to_chars for a double, which the trace writes positions
 # with; the browser's replay tool gets the standard's overload from the tests' folder.

@@ -72,6 +72,7 @@ class THeadlessHost : public THost {
   TAudioDevice* Audio() override { return SoundCard ? FAudio.get() : nullptr; }
   void ShowWarning(const std::string& text) override;
   uint64_t RandomSeed() override;
+  bool PicturesUnseen() const override { return Unseen; }
   std::string Error() const override { return DisplayAvailable ? "" : "no display on the headless host"; }
 
   // What a test sets.
@@ -79,6 +80,8 @@ class THeadlessHost : public THost {
   bool WindowActive = true;
   bool DisplayAvailable = true;
   bool SoundCard = true;
+  // The game is only verified: its pictures are left undrawn.
+  bool Unseen = false;
   uint64_t BaseSeed = 1;
   std::deque<THostEvent> Events;
 

@@ -16,9 +16,11 @@
 
 #include "components/surface.h"
 #include "files/bindings.h"
+#include "files/png_writer.h"
 #include "files/screenshot.h"
 #include "hosts/game_clock.h"
 #include "hosts/overlay.h"
+#include "hosts/sdl/quit_signals.h"
 #include "hosts/sdl/sdl_audio.h"
 #include "hosts/sdl/sdl_input.h"
 #include "hosts/sdl/sdl_video.h"
@@ -207,6 +209,8 @@ class TSdlHost : public THost {
       // The wait is in the game's milliseconds; at a slower speed it lasts longer.
       const uint64_t deadline = RealNow() + FClock.RealMilliseconds(timeoutMs);
       for (;;) {
+        // SIGINT and SIGTERM end the game as the window's close does.
+        if (FQuitSignals.Take()) Emit(THostEvent::Quit);
         // A pad's button held long enough acts by itself.
         FInput.Tick();
         if (!FPending.empty()) break;
@@ -361,14 +365,15 @@ class TSdlHost : public THost {
   }
 
   // The game's own picture as it was last shown, copied now and saved on the writer's
-  // thread; nothing the host draws over it is in it.
+  // thread; nothing the host draws over it is in it. The copy is plain bytes: a surface
+  // would share SDL's pixel format and blit map with the display's, which this thread
+  // frees when the display goes, while the writer may just have read them.
   void TakePicture() {
     if (!FBack) {
       std::fprintf(stderr, "marovane: no picture of the game to save yet\n");
       return;
     }
-    auto picture = std::make_shared<TDirectDrawSurface>(FBack->Width(), FBack->Height(), FBack->BitCount());
-    picture->Draw(0, 0, FBack->ClientRect(), *FBack, false);
+    auto picture = std::make_shared<const TRgbPicture>(RgbPictureOf(*FBack));
     const std::string folder = ScreenshotsFolder();
     const int64_t takenAt = int64_t(std::time(nullptr));
     FWriter.Post([picture, folder, takenAt] {
@@ -462,6 +467,7 @@ class TSdlHost : public THost {
     return wait;
   }
 
+  TQuitSignals FQuitSignals;
   TPlayerSettings FSettings;
   std::string FSettingsFile;
   std::function<uint64_t()> FRealClock;

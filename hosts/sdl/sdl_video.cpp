@@ -11,6 +11,7 @@
 #include "components/builtin_font.h"
 #include "components/surface.h"
 #include "files/player_settings.h"
+#include "files/shown_text.h"
 #include "hosts/sdl/sdl_icon.h"
 
 namespace {
@@ -23,6 +24,19 @@ bool WaylandReachable() {
   const char* display = SDL_getenv("WAYLAND_DISPLAY");
   const char* runtime = SDL_getenv("XDG_RUNTIME_DIR");
   return (socket && *socket) || (display && display[0] == '/') || (runtime && runtime[0] == '/');
+}
+
+// Why no display was found: the display the environment names, which could not be
+// opened, or that it names none.
+std::string NoDisplayFound() {
+  std::string named;
+  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = SDL_getenv(variable);
+    if (!value || !*value) continue;
+    named += std::string(named.empty() ? "" : ", nor ") + variable + "=" + QuotedWord(value);
+  }
+  if (named.empty()) return "no display found (is DISPLAY or WAYLAND_DISPLAY set?)";
+  return "no display could be opened at " + named;
 }
 
 // SDL's own drivers in SDL's own order, but Wayland when it cannot be reached: asking it
@@ -145,7 +159,7 @@ bool TSdlVideo::FindDisplay() {
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   const char* requested = SDL_getenv("SDL_VIDEODRIVER");
   if ((driver == "offscreen" || driver == "dummy") && !(requested && driver == requested)) {
-    FError = "no display found (is DISPLAY or WAYLAND_DISPLAY set?)";
+    FError = NoDisplayFound();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }

@@ -1,13 +1,16 @@
-// The launcher the desktop menu runs: it starts the game inside the player's data folder,
-// made if missing, so that the high scores are kept and found again. Each test runs the
-// real script from a scratch folder, next to a stand-in game that writes down where it
-// was started and with which arguments, then leaves a score file there.
+// The launcher the desktop menu runs: it starts the game installed beside it, with its
+// options, in the folder the menu starts it in; the game keeps its scores in the
+// player's data folder by itself (the tests of DefaultHighScoreFile), so the launcher
+// makes no folder and changes none. Each test runs the real script from a scratch
+// folder, next to a stand-in game that writes down where it was started and with which
+// arguments.
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -29,7 +32,6 @@ constexpr const char* StandInGame =
     "#!/bin/sh\n"
     "pwd -P > \"$STAND_IN_REPORT.folder\"\n"
     "for a; do printf '%s\\n' \"$a\"; done > \"$STAND_IN_REPORT.arguments\"\n"
-    ": >> MV_Highscore.mv\n"
     "exit 7\n";
 constexpr int StandInStatus = 7;
 
@@ -133,47 +135,42 @@ class Launcher : public ::testing::Test {
   fs::path Root, Home;
 };
 
-struct TDataFolderCase {
-  const char* Name;
-  std::optional<std::string> XdgDataHome;  // relative to the scratch folder unless absolute
-  bool XdgIsAbsolute;
-  std::string Expected;  // relative to the scratch folder
-};
-
-void PrintTo(const TDataFolderCase& c, std::ostream* os) { *os << c.Name; }
-
-class LauncherDataFolder : public Launcher, public ::testing::WithParamInterface<TDataFolderCase> {};
-
-TEST_P(LauncherDataFolder, StartsTheGameInTheDataFolderAndMakesIt) {
-  const TDataFolderCase& c = GetParam();
-  std::map<std::string, std::string> environment{{"HOME", Home.string()}};
-  if (c.XdgDataHome) environment["XDG_DATA_HOME"] = c.XdgIsAbsolute ? (Root / *c.XdgDataHome).string() : *c.XdgDataHome;
-
-  const TLaunch launch = RunInstalled(environment);
-
-  ASSERT_TRUE(launch.GameRan);
-  EXPECT_EQ(launch.Status, StandInStatus);
-  EXPECT_EQ(launch.StartedIn, Root / c.Expected);
-  EXPECT_EQ(launch.Arguments, std::vector<std::string>{}) << "the menu gives no options";
-  EXPECT_TRUE(fs::exists(Root / c.Expected / "MV_Highscore.mv"));
-  // Nothing lands in the folder the menu happened to start us in.
-  EXPECT_FALSE(fs::exists(Root / "MV_Highscore.mv"));
-  const fs::perms made = fs::status(Root / c.Expected).permissions();
-  EXPECT_EQ(made & fs::perms::all, fs::perms::owner_all) << "a data folder is the player's own";
+// Every name under `folder` but the stand-in's reports, so that a folder the launcher
+// made would show.
+std::vector<std::string> EveryName(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.path().filename().string().starts_with("report.")) continue;
+    names.push_back(entry.path().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    , LauncherDataFolder,
-    ::testing::Values(TDataFolderCase{"Unset", std::nullopt, false, "home/.local/share/marovane"},
-                      TDataFolderCase{"Empty", std::string(), false, "home/.local/share/marovane"},
-                      TDataFolderCase{"Relative", std::string("data"), false, "home/.local/share/marovane"},
-                      TDataFolderCase{"Absolute", std::string("data"), true, "data/marovane"},
-                      TDataFolderCase{"OddCharacters", std::string("-n d a t a $HOME `id` \"q\" 'q' \\ *"), true,
-                                      "-n d a t a $HOME `id` \"q\" 'q' \\ */marovane"},
-                      TDataFolderCase{"NewLineAtTheEnd", std::string("data\n"), true, "data\n/marovane"}),
-    [](const ::testing::TestParamInfo<TDataFolderCase>& test) { return std::string(test.param.Name); });
+// Whatever the data folder's variables say, the game starts where the menu started it,
+// and the launcher leaves the data folder to the game.
+TEST_F(Launcher, StartsTheGameWhereTheMenuDoesAndMakesNothing) {
+  const std::vector<std::map<std::string, std::string>> environments = {
+      {{"HOME", Home.string()}},
+      {{"HOME", Home.string()}, {"XDG_DATA_HOME", (Root / "data").string()}},
+      {{"HOME", Home.string()}, {"XDG_DATA_HOME", "relative"}},
+      {},
+  };
+  for (const auto& environment : environments) {
+    SCOPED_TRACE(environment.size());
+    const std::vector<std::string> before = EveryName(Root);
+    const TLaunch launch = RunInstalled(environment);
+    ASSERT_TRUE(launch.GameRan);
+    EXPECT_EQ(launch.Status, StandInStatus);
+    EXPECT_EQ(launch.StartedIn, Root);
+    EXPECT_EQ(launch.Arguments, std::vector<std::string>{}) << "the menu gives no options";
+    EXPECT_EQ(EveryName(Root), before);
+  }
+}
 
-TEST_F(Launcher, KeepsTheScoresAlreadyInTheDataFolder) {
+// A table the launcher of earlier versions kept in the data folder stays there, untouched,
+// where the game now looks for it itself.
+TEST_F(Launcher, LeavesTheScoresInTheDataFolderAsTheyAre) {
   const fs::path folder = Home / ".local/share/marovane";
   fs::create_directories(folder);
   fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
@@ -183,9 +180,7 @@ TEST_F(Launcher, KeepsTheScoresAlreadyInTheDataFolder) {
   const TLaunch launch = RunInstalled({{"HOME", Home.string()}});
 
   ASSERT_TRUE(launch.GameRan);
-  EXPECT_EQ(launch.StartedIn, folder);
   EXPECT_EQ(ReadFile(folder / "MV_Highscore.mv"), scores);
-  // An existing folder keeps the permissions the player gave it.
   EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all,
             fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
 }
@@ -205,25 +200,12 @@ TEST_F(Launcher, HomeWithSpacesAndALeadingDash) {
   const TLaunch launch = RunInstalled({{"HOME", home.string()}});
 
   ASSERT_TRUE(launch.GameRan);
-  EXPECT_EQ(launch.StartedIn, home / ".local/share/marovane");
+  EXPECT_EQ(launch.StartedIn, Root);
+  EXPECT_TRUE(fs::is_empty(home));
 }
 
-// The game starts all the same, where it was started from; it tells the player itself
-// when it cannot keep its scores there.
-TEST_F(Launcher, StartsTheGameWhereItIsWhenTheDataFolderCannotBeMade) {
-  WriteFile(Root / "not-a-folder", "");
-  const TLaunch blocked = RunInstalled({{"HOME", Home.string()}, {"XDG_DATA_HOME", (Root / "not-a-folder").string()}});
-  ASSERT_TRUE(blocked.GameRan);
-  EXPECT_EQ(blocked.Status, StandInStatus);
-  EXPECT_EQ(blocked.StartedIn, Root);
-
-  const TLaunch homeless = RunInstalled({});
-  ASSERT_TRUE(homeless.GameRan);
-  EXPECT_EQ(homeless.StartedIn, Root);
-}
-
-// A relative path to the launcher still finds the game beside it after the launcher has
-// moved into the data folder, even in a folder whose name would trip a careless script.
+// A relative path to the launcher finds the game beside it, even in a folder whose name
+// would trip a careless script.
 TEST_F(Launcher, FindsTheGameBesideItFromARelativePath) {
   InstallTo(Root / "odd $PATH `bin` \"here\"");
 
@@ -231,7 +213,7 @@ TEST_F(Launcher, FindsTheGameBesideItFromARelativePath) {
 
   ASSERT_TRUE(launch.GameRan);
   EXPECT_EQ(launch.Status, StandInStatus);
-  EXPECT_EQ(launch.StartedIn, Home / ".local/share/marovane");
+  EXPECT_EQ(launch.StartedIn, Root);
 }
 
 // Run through the PATH, as a terminal runs it by name, the launcher starts the game
@@ -250,7 +232,7 @@ TEST_F(Launcher, RunThroughThePathStartsTheGameBesideIt) {
 
   ASSERT_TRUE(launch.GameRan);
   EXPECT_EQ(launch.Status, StandInStatus);
-  EXPECT_EQ(launch.StartedIn, Home / ".local/share/marovane");
+  EXPECT_EQ(launch.StartedIn, Root);
 }
 
 }  // namespace

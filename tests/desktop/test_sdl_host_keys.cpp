@@ -8,6 +8,7 @@
 // measured in the test's own milliseconds.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -339,6 +340,39 @@ TEST_F(SdlHostKeys, F12SavesTheGamesPicture) {
   EXPECT_EQ(PixelsDifferingFrom(*png, Frame), 0);
 }
 
+// Pictures taken, then the game quit as the program quits: the display's surfaces go
+// before the host does, while the host's writer may have just saved from them. The
+// writer must never have read anything of the display's (ThreadSanitizer's run, make
+// tsan, tells).
+TEST_F(SdlHostKeys, PicturesTakenAndTheDisplayTakenDownBeforeTheHost) {
+  StartHost();
+  // Of a depth no other surface here has, so that it is the last of its format to go.
+  auto back = std::make_unique<TDirectDrawSurface>(Width, Height, 32);
+  back->Fill(back->ColorMatch(RGB(10, 200, 30)));
+  App->Host().Present(*back);
+  Press(SDLK_F12);
+  Now += 1000;
+  App->Host().Present(*back);
+  Press(SDLK_F12);
+  // The pictures are written before the display goes, as after a while of play.
+  for (int32_t tries = 0; tries < 6000; ++tries) {
+    std::error_code fault;
+    if (std::distance(fs::directory_iterator(Home.Screenshots(), fault), fs::directory_iterator()) == 2) break;
+    SDL_Delay(10);
+  }
+  App->Host().CloseDisplay();
+  back.reset();
+  StopHost();
+  std::vector<fs::path> saved;
+  for (const auto& entry : fs::directory_iterator(Home.Screenshots())) saved.push_back(entry.path());
+  ASSERT_EQ(saved.size(), 2u);
+  for (const fs::path& path : saved) {
+    const auto png = ReadPng(path.string());
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->Width, Width);
+  }
+}
+
 TEST_F(SdlHostKeys, AScreenshotThatCannotBeSavedIsOneLineAndTheGameGoesOn) {
   // A file where the pictures folder should be.
   fs::create_directories(Home.Screenshots().parent_path());
@@ -351,6 +385,31 @@ TEST_F(SdlHostKeys, AScreenshotThatCannotBeSavedIsOneLineAndTheGameGoesOn) {
   const std::string told = ::testing::internal::GetCapturedStderr();
   EXPECT_TRUE(told.starts_with("marovane: cannot save a picture of the game: ")) << told;
   EXPECT_EQ(told.find('\n'), told.size() - 1) << told;
+}
+
+// SIGINT (Ctrl+C in the terminal) and SIGTERM end the game as closing its window does:
+// the loop hears one Quit, and the game in play is kept (the screen test sees its
+// recording). Once heard, a second signal would end the process at once; when the host
+// goes, the handlers before it come back.
+TEST_F(SdlHostKeys, SigintAndSigtermAreTheWindowsClose) {
+  for (const int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    struct sigaction before {};
+    ASSERT_EQ(::sigaction(signal, nullptr, &before), 0);
+    StartHost();
+    ASSERT_EQ(::raise(signal), 0);
+    std::vector<THostEvent> events = Drain();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].Kind, THostEvent::Quit);
+    EXPECT_TRUE(App->Terminated());
+    EXPECT_TRUE(Drain().empty()) << "one signal, one Quit";
+    struct sigaction now {};
+    ASSERT_EQ(::sigaction(signal, nullptr, &now), 0);
+    EXPECT_EQ(now.sa_handler, SIG_DFL) << "a second signal ends the process";
+    StopHost();
+    ASSERT_EQ(::sigaction(signal, nullptr, &now), 0);
+    EXPECT_EQ(now.sa_handler, before.sa_handler);
+  }
 }
 
 // At half speed the host's clock, which the frame timer reads, runs at half the real one.

@@ -268,6 +268,30 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      "marovane: RECORDING: ...",
                      false},
+        // Whatever is quoted back is escaped and cut short: nothing reaches the terminal
+        // but plain characters.
+        TCommandCase{"AnEscapeInTheNameOfARecording",
+                     {"--play", "/nonexistent/\x1b]0;owned\x07.mvrec"},
+                     {},
+                     2,
+                     "",
+                     "marovane: /nonexistent/\\x1B]0;owned\\x07.mvrec: cannot read it: No such file or directory",
+                     false},
+        TCommandCase{"AnEscapeInAnOption", {"--\x1b[2J"}, {}, 2, "", "marovane: unknown option --\\x1B[2J", true},
+        TCommandCase{"AnOptionOfAThousandCharacters",
+                     {"--" + std::string(1000, 'a')},
+                     {},
+                     2,
+                     "",
+                     "marovane: unknown option --" + std::string(198, 'a') + "...",
+                     true},
+        TCommandCase{"ARecordingThatClaimsAVersionWithAnEscape",
+                     {"--play", "RECORDING"},
+                     Followed(Magic, {1, 5, 0x1B, '[', '2', 'J', '!'}),
+                     2,
+                     "",
+                     "marovane: RECORDING: recorded by Marovane \\x1B[2J!, but this is Marovane 1.2",
+                     false},
         TCommandCase{"AGoodCommandLineStillNeedsADisplay",
                      {"--window", "--scale", "pixel", "--speed", "50"},
                      {},
@@ -288,6 +312,20 @@ TEST_F(StartWithoutDisplay, ABadSettingIsToldInOneLine) {
                                      ":2: \"speed = fast\": speed is a whole number from 50 to 100; the line is "
                                      "ignored\nmarovane: cannot open the display"))
       << run.Errors;
+}
+
+// A display that is named but cannot be opened is named in the one line, escaped.
+TEST_F(StartWithoutDisplay, ADisplayThatCannotBeOpenedIsNamed) {
+  struct TCase {
+    std::string Display, Shown;
+  };
+  for (const TCase& c : std::vector<TCase>{{":99999", "\":99999\""}, {"\x1b]0;x\x07:0", "\"\\x1B]0;x\\x07:0\""}}) {
+    SCOPED_TRACE(c.Shown);
+    const TRun run = RunGame({{"DISPLAY", c.Display}});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Errors,
+              "marovane: cannot open the display (no display could be opened at DISPLAY=" + c.Shown + ")\n");
+  }
 }
 
 // The display is found before the sound is opened, and finding it does not wake SDL's

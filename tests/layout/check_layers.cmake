@@ -3,15 +3,16 @@
 # exception is the pixels: surfaces are SDL's software surfaces and text is SDL_ttf's, the
 # same in every host and with no device behind them, in three files of components/.
 #
-#   testkit/ -> shell/ -> creatures/ -> engine/, game/, highscores/, assets/ -> files/ -> components/
-#                  |
-#                  +----> hosts/ (sdl/, web/, headless/) -> files/, components/
-#                  +----> recordings/ -> files/, components/
+#   hall/ -> testkit/ -> shell/ -> creatures/ -> engine/, game/, highscores/, assets/
+#                           |                                                  -> files/ -> components/
+#                           +----> hosts/ (sdl/, web/, headless/) -> files/, components/
+#                           +----> recordings/ -> files/, components/
 #
 # game/ may name the catalogues of assets/ (image lists, waves); engine/ and highscores/
 # know nothing of the game around them. The hosts and recordings know nothing of the game
-# either: the shell puts them together. hosts/web/ may use hosts/sdl/, whose sound and
-# input the browser's SDL drives too. Called with -DSOURCE_DIR=<repository root>.
+# either: the shell puts them together. The hall of fame, a program of its own, plays
+# what it is sent with the testkit's headless game. hosts/web/ may use hosts/sdl/, whose
+# sound and input the browser's SDL drives too. Called with -DSOURCE_DIR=<repository root>.
 
 cmake_policy(VERSION 3.25)
 
@@ -26,6 +27,7 @@ set(allowed_highscores highscores files components)
 set(allowed_creatures creatures engine game assets components)
 set(allowed_shell shell creatures engine game highscores assets recordings hosts files components)
 set(allowed_testkit testkit shell creatures engine game highscores assets recordings hosts files components)
+set(allowed_hall hall ${allowed_testkit})
 
 # Within hosts/, each host keeps to itself, but for the browser's use of SDL's sound and
 # input; the shared pieces at the top of hosts/ are for all of them.
@@ -37,7 +39,7 @@ set(allowed_hosts_top "")
 set(pixels_on_sdl components/surface.cpp components/canvas.cpp components/builtin_font.cpp)
 
 set(failures "")
-foreach(folder components files hosts recordings assets game engine highscores creatures shell testkit)
+foreach(folder components files hosts recordings assets game engine highscores creatures shell testkit hall)
   file(GLOB_RECURSE sources ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cpp)
   foreach(source IN LISTS sources)
     file(RELATIVE_PATH name ${SOURCE_DIR} ${source})

@@ -297,8 +297,8 @@ TEST_F(ReplayTool, RefusesWhatItCannotHoldAndQuotesNoMoreThanAWord) {
 // An input without end stops the tool at the limit, well inside a memory limit that
 // reading it all would break.
 TEST_F(ReplayTool, AnEndlessScriptStopsAtTheLimitWithinLittleMemory) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
 #endif
   EXPECT_EQ(Run("yes 2>/dev/null | (ulimit -v 1000000 && exec \"$TOOL\" -)"),
             "marovane-replay: -: larger than 64 MiB, the most the tool reads\nstatus 2\n");

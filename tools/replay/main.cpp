@@ -1,5 +1,7 @@
 // marovane-replay: plays a recorded script through the whole game without a screen and
 // prints what came of it. See docs/replays.md.
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -16,10 +18,12 @@ namespace {
 
 const char* const Usage =
     "usage: marovane-replay [options] SCRIPT\n"
-    "       marovane-replay --verify RECORDING [--trace]\n"
+    "       marovane-replay --verify RECORDING [--trace] [--progress]\n"
     "  --verify RECORDING      play a recorded game (.mvrec) back and check that it comes\n"
     "                          to the score and frames it claims: exit 0 when it does, 1\n"
     "                          when it does not, 2 when the file is no recording of this game\n"
+    "  --progress              say how far the verification of a long game has come, on\n"
+    "                          standard error (always so when that is a terminal)\n"
     "  SCRIPT                  the input script, or - for standard input\n"
     "  --seed N                seed of the random generator (default 1)\n"
     "  --random FILE           take every random draw from FILE instead\n"
@@ -56,6 +60,7 @@ bool Unsigned(const std::string& word, uint64_t& value) {
 
 int main(int argc, char** argv) {
   TReplayOptions options;
+  TVerifyProgress progress;
   std::string scriptPath, randomPath, scoresFolder, recordingPath;
   const std::vector<std::string> args(argv + 1, argv + argc);
   for (size_t i = 0; i < args.size(); ++i) {
@@ -80,6 +85,8 @@ int main(int argc, char** argv) {
       randomPath = *file;
     } else if (arg == "--trace") {
       options.Trace = true;
+    } else if (arg == "--progress") {
+      progress.Shown = true;
     } else if (arg == "--check") {
       options.Check = true;
     } else if (arg == "--scores") {
@@ -114,7 +121,9 @@ int main(int argc, char** argv) {
   }
   if (!recordingPath.empty()) {
     if (!scriptPath.empty()) return Malformed("--verify takes a recording, not a script\n" + std::string(Usage));
-    return VerifyRecordingFile(recordingPath, options.Trace, std::cout, std::cerr);
+    progress.Terminal = ::isatty(STDERR_FILENO) == 1;
+    progress.Shown = progress.Shown || progress.Terminal;
+    return VerifyRecordingFile(recordingPath, options.Trace, std::cout, std::cerr, progress);
   }
   if (scriptPath.empty()) return Malformed("no script given\n" + std::string(Usage));
 

@@ -43,9 +43,6 @@ std::string Upper(std::string_view word) {
   return upper;
 }
 
-// A word quoted back whole could fill the terminal, or steer it with escape sequences.
-constexpr size_t QuotedWordBytes = 40;
-
 }  // namespace
 
 bool ReadReplayText(std::istream& in, std::string& text, std::string& error) {
@@ -83,27 +80,6 @@ bool ReadReplayText(std::istream& in, std::string& text, std::string& error) {
     return false;
   }
   return true;
-}
-
-std::string EscapedText(std::string_view text) {
-  static const char Hex[] = "0123456789ABCDEF";
-  std::string escaped;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte >= 0x7F) {
-      escaped += {'\\', 'x', Hex[byte >> 4], Hex[byte & 15]};
-    } else if (c == '\\' || c == '"') {
-      escaped += {'\\', c};
-    } else {
-      escaped += c;
-    }
-  }
-  return escaped;
-}
-
-std::string QuotedWord(std::string_view word) {
-  const bool cut = word.size() > QuotedWordBytes;
-  return "\"" + EscapedText(word.substr(0, QuotedWordBytes)) + "\"" + (cut ? "..." : "");
 }
 
 std::optional<uint16_t> ParseReplayKey(std::string_view word) {

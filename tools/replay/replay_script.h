@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "files/shown_text.h"
+
 struct TReplayCommand {
   enum TKind {
     KeyDown,  // the form's key-down event, and the key held for the input states
@@ -51,14 +53,6 @@ constexpr size_t MaxReplayLineBytes = 4096;
 // going past either, returns false and says which in `error` ("line 3 is longer than 4096
 // bytes").
 bool ReadReplayText(std::istream& in, std::string& text, std::string& error);
-
-// How a message shows a piece of the input or the command line: control bytes, bytes from
-// 0x7F up, the backslash and the double quote as \xNN, \\ and \", so that nothing reaches
-// the terminal but plain characters.
-std::string EscapedText(std::string_view text);
-// A word of the input as a message quotes it: escaped, in double quotes, and cut to its
-// first 40 bytes, with "..." after the quotes when it was longer.
-std::string QuotedWord(std::string_view word);
 
 // Reads a whole script. On a malformed line, returns nothing and says which line and why
 // in `error` ("line 4: unknown key \"SHIFT\"").

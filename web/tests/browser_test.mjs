@@ -5,24 +5,44 @@
 //    built for WebAssembly) and print the very trace the desktop prints, byte for byte:
 //    their recorded digests, and the desktop tool's own output when a desktop build is
 //    given.
-// 2. The page: the title comes up scaled to the window, with the keyboard and without the
-//    pointer; the start key starts play (water blue in the middle, the heads-up text, a
-//    picture that moves) and the sound; full screen comes and goes; a tab in the
-//    background stops the frames; a game pad's button starts play; Escape on the title
-//    ends the game.
-// 3. High scores: the page plays the game-over replay's input through its test hook up to
+// 2. The page: it loads with a progress bar and stops at "Tap or press a key to play",
+//    running no frame; the key that passes it starts the title, not play, and the sound;
+//    the title comes up scaled to the window, with the keyboard and without the pointer;
+//    the start key starts play (water blue in the middle, the heads-up text, a picture
+//    that moves); F7 to F9 work and the footer says how the sound is; full screen comes
+//    and goes. Opened from a file, without WebAssembly, or with the module missing, the
+//    page says so.
+// 3. The browser's keys: Tab leaves the picture; reload, zoom and find are neither
+//    cancelled nor heard by the game, and F5 and Ctrl+R reload the page; the arrows and
+//    Space never scroll it.
+// 4. In the background: a hidden tab and a window that lost the keyboard run no frames,
+//    say so over the picture (the latter), and catch none up when they are back.
+// 5. Pads: a pad's button starts play; the first full push of each stick axis counts; a
+//    pad that turns up with a button pressed has that press count.
+// 6. High scores: the page plays the game-over replay's input through its test hook up to
 //    the name entry, the name is typed on the keyboard, the table saved in the browser's
 //    storage is the desktop replay's byte for byte, and after a reload the title screen
-//    shows the name (read off the picture by tesseract).
+//    shows the name (read off the picture by tesseract); Escape on the title ends the game.
+// 7. Touch, at a phone's 844 x 390 and 390 x 844, with the DevTools protocol's touch
+//    events: the controls beside or below the picture, a game started, steered in eight
+//    directions, boosted while steering, paused and resumed by touch; the controls go at
+//    a key and come back at a touch; the name typed at a game over (the test hook's) with
+//    the system keyboard's text and the OK button, the desktop's table saved and kept
+//    after a reload.
+// 8. Served precompressed and offline: web/serve.py sends the build's .br and .gz files;
+//    the page it serves is installable (Chromium finds nothing missing) and, once the
+//    server is gone, a reload starts the game from the service worker's copy.
+// 9. Pace: over MAROVANE_PACE_SECONDS (60) of play, game frames per real second at an
+//    animation rate of 60 Hz, of 144 Hz and at 60 Hz with the CPU throttled x2: 50 +/- 0.5.
 // Screenshots go to <browser build folder>/test-web/. Exits non-zero on any failure.
-import { execFileSync } from 'node:child_process';
-import { createServer } from 'node:http';
+import { execFileSync, spawn } from 'node:child_process';
+import { createServer, get } from 'node:http';
 import { createHash } from 'node:crypto';
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, extname, join, normalize, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { inflateSync } from 'node:zlib';
+import { brotliDecompressSync, gunzipSync, inflateSync } from 'node:zlib';
 import puppeteer from 'puppeteer-core';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -31,14 +51,16 @@ const webBuild = resolve(process.argv[2] ?? join(repo, 'build-web'));
 const desktopBuild = process.argv[3] ? resolve(process.argv[3]) : null;
 const replays = join(repo, 'tests/replays');
 const shots = join(webBuild, 'test-web');
-for (const file of ['marovane.html', 'marovane.js', 'marovane.wasm', 'tools/replay/marovane-replay.js',
-  'tools/replay/marovane-replay.wasm']) {
+const paceSeconds = Number(process.env.MAROVANE_PACE_SECONDS ?? 60);
+for (const file of ['marovane.html', 'marovane.js', 'marovane.wasm', 'touch.js', 'sw.js', 'manifest.webmanifest',
+  'marovane.wasm.br', 'marovane.wasm.gz', 'tools/replay/marovane-replay.js', 'tools/replay/marovane-replay.wasm']) {
   if (!existsSync(join(webBuild, file))) {
     console.error(`browser_test: ${file} is missing from ${webBuild}; run make web and build all of it`);
     process.exit(2);
   }
 }
 mkdirSync(shots, { recursive: true });
+const started = Date.now();
 
 let passed = 0;
 let failed = 0;
@@ -47,11 +69,13 @@ const check = (ok, what) => {
   ok ? ++passed : ++failed;
   return ok;
 };
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 // ---- A server on the loopback: the build, the replays, these tests, and made-up input.
 const served = new Map();  // path -> text, for input made while the tests run
 const roots = [['/replays/', replays], ['/web-tests/', here], ['/', webBuild]];
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.webmanifest': 'application/manifest+json', '.png': 'image/png' };
 const server = createServer((request, response) => {
   const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
   if (served.has(path)) {
@@ -175,31 +199,47 @@ const pageInput = ['frames ' + (typingFrom - 1)]
 served.set('/input/game-over', pageInput);
 await replayPage.close();
 
-// ---- 2. The page.
-const page = await browser.newPage();
-await page.setViewport({ width: 1000, height: 800 });
-const consoleLines = [];
-page.on('console', (message) => consoleLines.push(message.text()));
-page.on('pageerror', (error) => consoleLines.push(`page error: ${error.message}`));
 
-const framesRun = (on = page) => on.evaluate(() => (window.Module && Module.calledRun ? Module._marovane_frames_run() : 0));
+// ---- Helpers for the game's page.
+const consoleLines = [];
+function listen(on) {
+  on.on('console', (message) => consoleLines.push(message.text()));
+  on.on('pageerror', (error) => consoleLines.push(`page error: ${error.message}`));
+  return on;
+}
+// Game frames run so far: the page's own counter.
+const framesRun = (on) => on.evaluate(() => (window.marovane ? window.marovane.frames : 0));
+const pageState = (on) => on.evaluate(() => (window.marovane ? window.marovane.state : {}));
+// What keys, pads and touch hold now, as the game's input states.
+const held = (on) => on.evaluate(() => (window.marovane && marovane.state.ready ? Module._marovane_input_held() : -1));
+const Held = { up: 1, down: 2, left: 4, right: 8, button1: 16, button2: 32 };
+const heldNames = (bits) => Object.keys(Held).filter((name) => bits & Held[name]).join('+') || 'nothing';
 async function waitFor(what, test, limit = 120000) {
   const start = Date.now();
   while (Date.now() - start < limit) {
     if (await test()) return true;
-    await new Promise((done) => setTimeout(done, 100));
+    await sleep(100);
   }
   console.log(`  gave up waiting for ${what}; the page said:\n    ${consoleLines.slice(-10).join('\n    ')}`);
   return false;
 }
-async function waitFrames(count, on = page) {
+async function waitFrames(count, on) {
   const from = await framesRun(on);
   return waitFor(`${count} frames`, async () => (await framesRun(on)) >= from + count);
 }
+// Loads the page and waits for "Tap or press a key to play"; passes it with `pass`
+// (a function of the page), if given.
+async function openGame(on, url, pass) {
+  await on.goto(url);
+  const gate = await waitFor('the gate', async () => (await pageState(on)).gateShown === true);
+  if (gate && pass) await pass(on);
+  return gate;
+}
+const pressKey = (key) => async (on) => { await on.keyboard.press(key); };
 
 // The canvas's picture, from a screenshot, in the game's own 800 x 600 pixels: the page
 // scales the canvas to fit, with its aspect kept.
-async function gamePicture(file, on = page) {
+async function gamePicture(file, on) {
   const png = Buffer.from(await on.screenshot({ type: 'png' }));
   if (file) writeFileSync(join(shots, file), png);
   const shot = decodePng(png);
@@ -221,6 +261,8 @@ function countPixels(picture, x0, y0, x1, y1, test) {
   for (let y = y0; y < y1; ++y) for (let x = x0; x < x1; ++x) if (test(picture.at(x, y))) ++n;
   return n;
 }
+// The heads-up text (white at the top left) shows in play, not on the title.
+const inPlay = (picture) => countPixels(picture, 0, 0, 90, 40, isWhite) > 60;
 
 // Text on the picture, read by tesseract from a crop of the screenshot. The ink is the
 // brighter of red and green (the game's texts are white, aqua or red on water blue), or,
@@ -240,19 +282,69 @@ function readText(picture, x0, y0, x1, y1, name, ink = 'max(r,g)') {
 
 // A creature swimming through the text can still hide a letter: the text is read again
 // from a later frame while it does not pass the test, three reads at most.
-async function readTextUntil(test, picture, x0, y0, x1, y1, name, ink) {
+async function readTextUntil(on, test, picture, x0, y0, x1, y1, name, ink) {
   let text = readText(picture, x0, y0, x1, y1, name, ink);
   for (let reads = 1; reads < 3 && !test(text); ++reads) {
-    await waitFrames(10);
-    text = readText(await gamePicture(), x0, y0, x1, y1, name, ink);
+    await waitFrames(10, on);
+    text = readText(await gamePicture(null, on), x0, y0, x1, y1, name, ink);
   }
   return text;
 }
 
+// Game frames per real second over `seconds`, the page's frame counter against its own
+// clock, read together; and how many game frames each animation frame ran.
+async function measurePace(on, seconds) {
+  await on.evaluate(() => {
+    const log = window.paceLog = { perAnimationFrame: [0, 0, 0, 0, 0], last: marovane.frames };
+    requestAnimationFrame(function sample() {
+      const frames = marovane.frames;
+      ++log.perAnimationFrame[Math.min(4, frames - log.last)];
+      log.last = frames;
+      requestAnimationFrame(sample);
+    });
+  });
+  const read = () => on.evaluate(() => ({ frames: marovane.frames, now: performance.now(),
+    perAnimationFrame: paceLog.perAnimationFrame.slice(), dropped: marovane.dropped }));
+  const first = await read();
+  await sleep(seconds * 1000);
+  const last = await read();
+  const spread = last.perAnimationFrame.map((n, i) => n - first.perAnimationFrame[i]);
+  const elapsed = last.now - first.now, frames = last.frames - first.frames;
+  const dropped = last.dropped.ms - first.dropped.ms;
+  return { rate: frames / (elapsed / 1000), spread, seconds: elapsed / 1000, dropped, drops: last.dropped.times - first.dropped.times,
+    paced: frames / ((elapsed - dropped) / 1000) };
+}
+
+// ---- 2. The page.
 console.log('\n== the page');
+const page = listen(await browser.newPage());
+await page.setViewport({ width: 1000, height: 800 });
+// Every keydown the page sees, first of all, so that what became of it can be read after.
+await page.evaluateOnNewDocument(() => {
+  window.keyEvents = [];
+  window.addEventListener('keydown', (event) => window.keyEvents.push(event), true);
+});
 await page.goto(`${origin}/marovane.html`);
-check(await waitFrames(25), 'the game runs: frames come from the browser\'s loop');
-const title = await gamePicture('title.png');
+const loading = await page.evaluate(() => ({
+  shown: document.getElementById('loading').classList.contains('shown'),
+  bar: document.getElementById('progress') !== null,
+}));
+check(loading.bar, 'the page shows a progress bar while it loads');
+check(await waitFor('the gate', async () => (await pageState(page)).gateShown === true),
+  'the page comes to "Tap or press a key to play" once loaded');
+const gateText = await page.evaluate(() => [document.getElementById('gate').innerText,
+  document.getElementById('loading').classList.contains('shown'), document.getElementById('progress').value]);
+check(/Tap or press a key to play/.test(gateText[0]) && !gateText[1] && gateText[2] === 1,
+  `the gate says ${JSON.stringify(gateText[0].replace(/\s+/g, ' '))}, the progress bar reached its end and went`);
+await sleep(1000);
+check(await framesRun(page) === 0, 'no frame runs before the gate is passed');
+check(/starts when you tap or press a key/.test(await page.$eval('#sound', (e) => e.textContent)),
+  'the footer says the sound starts with a tap or a key');
+// Space starts play on the title: as the gate's key, it must not reach the game.
+await page.keyboard.press('Space');
+check(await waitFrames(25, page), 'the game runs once the gate is passed');
+const title = await gamePicture('title.png', page);
+check(!inPlay(title), 'the key that passed the gate did not reach the game (the title is up, not play)');
 check(isWaterBlue(title.at(400, 300)) || countPixels(title, 380, 280, 420, 320, isWaterBlue) > 800,
   'the title screen is water blue in the middle');
 const focused = await page.evaluate(() => document.activeElement && document.activeElement.id);
@@ -261,35 +353,56 @@ const cursor = await page.evaluate(() => getComputedStyle(document.getElementByI
 check(cursor === 'none', `the pointer is hidden over the picture (cursor: ${cursor})`);
 check(Math.abs(title.scale - Math.min(1000 / 800, (800 - (await page.evaluate(() =>
   document.getElementById('bar').offsetHeight))) / 600)) < 0.01, `the picture is scaled to fit the window (${title.scale.toFixed(3)})`);
+// SDL keeps its Web Audio context in Module.SDL2; the gate's key woke it.
+const sound = await page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
+check(sound === 'running', `sound runs after the gate's key (the audio context is ${sound})`);
+check(/^Sound on, volume 100 %/.test(await page.$eval('#sound', (e) => e.textContent)),
+  `the footer says the sound is on: ${JSON.stringify(await page.$eval('#sound', (e) => e.textContent))}`);
 
 await page.keyboard.press('Space');
-check(await waitFrames(30), 'play goes on after the start key');
-// SDL keeps its Web Audio context in Module.SDL2. (Whether headless Chromium holds it
-// back until the first key varies with its flags; that it runs after one is what counts.)
-const sound = await page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
-check(sound === 'running', `sound runs after the first key press (the audio context is ${sound})`);
-const play1 = await gamePicture('play.png');
+check(await waitFrames(30, page), 'play goes on after the start key');
+const play1 = await gamePicture('play.png', page);
 // The fish waits at the centre until it is steered, and the prey may all be beyond the
 // edges: a push to the right moves something for sure.
 await page.keyboard.down('ArrowRight');
-await waitFrames(25);
+await waitFrames(25, page);
 await page.keyboard.up('ArrowRight');
-const play2 = await gamePicture('play-later.png');
+const play2 = await gamePicture('play-later.png', page);
 check(countPixels(play1, 300, 200, 500, 400, isWaterBlue) > 200 * 200 / 2, 'play: water blue in the middle');
-check(countPixels(play1, 0, 0, 90, 40, isWhite) > 60, 'play: the heads-up text is drawn (white at the top left)');
-const hud = await readTextUntil((text) => /Score/.test(text) && /Lives/.test(text) && /Level/.test(text),
+check(inPlay(play1), 'play: the heads-up text is drawn (white at the top left)');
+const hud = await readTextUntil(page, (text) => /Score/.test(text) && /Lives/.test(text) && /Le[vw]el/.test(text),
   play1, 0, 0, 120, 40, 'hud.png', 'min(r,min(g,b))');
-check(/Score/.test(hud) && /Lives/.test(hud) && /Level/.test(hud), `play: the heads-up text reads ${JSON.stringify(hud.trim())}`);
+// (tesseract reads the small v as a w now and then.)
+check(/Score/.test(hud) && /Lives/.test(hud) && /Le[vw]el/.test(hud), `play: the heads-up text reads ${JSON.stringify(hud.trim())}`);
 let changed = 0;
 for (let y = 0; y < 600; y += 4) for (let x = 0; x < 800; x += 4) if (play1.at(x, y).join() !== play2.at(x, y).join()) ++changed;
 check(changed > 50, `play: the picture changes from frame to frame (${changed} sampled pixels differ)`);
+
+// F7 to F9, as on the desktop: the bar over the picture, the footer, kept for next time.
+const soundLine = () => page.$eval('#sound', (e) => e.textContent);
+await page.keyboard.press('F8');
+await sleep(200);
+const bar = await page.evaluate(() => [document.getElementById('volume').classList.contains('shown'),
+  document.getElementById('volume-text').textContent, localStorage.getItem('marovane.volume')]);
+check(bar[0] && bar[1] === 'Volume 95 %' && bar[2] === '95' && /volume 95 %/.test(await soundLine()),
+  `F8 turns the volume down: the bar over the picture says "${bar[1]}", the footer "${await soundLine()}", kept: ${bar[2]}`);
+await page.keyboard.press('F7');
+await sleep(200);
+check(/^Sound off/.test(await soundLine()) && await page.evaluate(() => localStorage.getItem('marovane.mute')) === '1',
+  `F7 turns the sound off: "${await soundLine()}"`);
+await page.keyboard.press('F9');
+await sleep(200);
+check(/^Sound on, volume 100 %/.test(await soundLine()), `F9 turns it up, and on again: "${await soundLine()}"`);
+await sleep(1800);
+check(!await page.evaluate(() => document.getElementById('volume').classList.contains('shown')),
+  'the volume bar goes after a moment');
 
 // Full screen: the button, which leaves the keyboard with the picture, and Alt+Enter.
 await page.click('#fullscreen');
 await waitFor('full screen', () => page.evaluate(() => document.fullscreenElement !== null), 5000);
 const full = await page.evaluate(() => [document.fullscreenElement?.id, document.activeElement?.id]);
 check(full[0] === 'stage' && full[1] === 'canvas', `the button makes the picture full screen (${full.join(', ')})`);
-const fullPicture = await gamePicture('full-screen.png');
+const fullPicture = await gamePicture('full-screen.png', page);
 check(Math.abs(fullPicture.scale - Math.min(1000 / 800, 800 / 600)) < 0.01, 'full screen: the picture fills the screen\'s height');
 await page.keyboard.down('Alt');
 await page.keyboard.press('Enter');
@@ -297,95 +410,507 @@ await page.keyboard.up('Alt');
 check(await waitFor('the window again', () => page.evaluate(() => document.fullscreenElement === null), 5000),
   'Alt+Enter leaves full screen');
 
-// Another tab in front hides this one: the frames stop, and go on once it is back.
-const other = await browser.newPage();
-await other.bringToFront();
-const hidden = await page.evaluate(() => document.hidden);
-const before = await framesRun();
-await new Promise((done) => setTimeout(done, 1500));
-const during = await framesRun();
-check(hidden && during - before <= 1, `a hidden tab runs no frames (hidden: ${hidden}, ${during - before} frames)`);
-await other.close();
-await page.bringToFront();
-check(await waitFrames(10), 'the frames go on once the tab is in front again');
-
-// A game pad, as the browser shows it to the page (navigator.getGamepads, which SDL
-// reads): its first button starts play from the title, as button 1.
+// When the game cannot run, the page says so (not "Loading..." for ever).
 {
-  const padPage = await browser.newPage();
-  await padPage.setViewport({ width: 1000, height: 800 });
-  await padPage.evaluateOnNewDocument(() => {
+  const on = listen(await browser.newPage());
+  const message = () => on.evaluate(() => document.getElementById('message').classList.contains('shown') &&
+    document.getElementById('message').innerText.replace(/\s+/g, ' '));
+  const told = [];
+  await on.goto(`file://${webBuild}/marovane.html`);
+  told.push(['from a file', await waitFor('the message', message, 10000) && await message()]);
+  await on.evaluateOnNewDocument(() => { delete window.WebAssembly; });
+  await on.goto(`${origin}/marovane.html`);
+  told.push(['without WebAssembly', await waitFor('the message', message, 10000) && await message()]);
+  await on.close();
+  const broken = listen(await browser.newPage());
+  await broken.setBypassServiceWorker(true);
+  await broken.setRequestInterception(true);
+  broken.on('request', (request) => (request.url().endsWith('.wasm') ? request.respond({ status: 404, body: '' }) : request.continue()));
+  await broken.goto(`${origin}/marovane.html`);
+  const brokenMessage = () => broken.evaluate(() => document.getElementById('message').classList.contains('shown') &&
+    document.getElementById('message').innerText.replace(/\s+/g, ' '));
+  told.push(['the module missing', await waitFor('the message', brokenMessage, 10000) && await brokenMessage()]);
+  await broken.close();
+  for (const [when, text] of told) check(typeof text === 'string' && text.length > 20, `${when}, the page says so: ${JSON.stringify(text)}`);
+}
+
+// ---- 3. The browser's keys.
+console.log('\n== the browser\'s keys');
+await page.focus('#canvas');
+// What the game hears is what reaches the canvas, where SDL listens.
+await page.evaluate(() => {
+  window.keyEvents.length = 0;
+  window.canvasHeard = [];
+  document.getElementById('canvas').addEventListener('keydown', (event) => window.canvasHeard.push(event.key));
+});
+async function combo(keys) {
+  for (const key of keys) await page.keyboard.down(key);
+  for (const key of keys.slice().reverse()) await page.keyboard.up(key);
+}
+const browserCombos = [['Control', 'Equal'], ['Control', 'Minus'], ['Control', 'Digit0'], ['Control', 'KeyF'],
+  ['Control', 'KeyR'], ['F5'], ['F12'], ['Alt', 'ArrowLeft']];
+for (const keys of browserCombos) await combo(keys);
+const gameCombos = [['ArrowDown'], ['Space'], ['ArrowUp']];
+for (const keys of gameCombos) await combo(keys);
+const keyLog = await page.evaluate(() => window.keyEvents.map((event) => ({ key: event.key, cancelled: event.defaultPrevented })));
+const browserKeyNames = browserCombos.map((keys) => (keys.length > 1 ? keys.join('+') : keys[0]));
+const browserEvents = keyLog.filter((entry) => !['Control', 'Alt'].includes(entry.key)).slice(0, browserCombos.length);
+check(browserEvents.length === browserCombos.length && browserEvents.every((entry) => !entry.cancelled),
+  `the browser's keys are not cancelled (${browserKeyNames.join(', ')}): ` +
+  browserEvents.map((entry) => `${entry.key} ${entry.cancelled ? 'cancelled' : 'free'}`).join(', '));
+const gameHeard = await page.evaluate(() => window.canvasHeard);
+check(!gameHeard.some((key) => ['=', '-', '0', 'f', 'r', 'F5', 'F12', 'ArrowLeft'].includes(key)) &&
+  ['ArrowDown', ' ', 'ArrowUp'].every((key) => gameHeard.includes(key)),
+  `the game hears its own keys and none of the browser's (it heard: ${gameHeard.join(', ')})`);
+const scrolling = keyLog.filter((entry) => ['ArrowDown', ' ', 'ArrowUp'].includes(entry.key));
+check(scrolling.length === 3 && scrolling.every((entry) => entry.cancelled), 'the arrows and Space are cancelled: they never scroll the page');
+await page.focus('#canvas');
+await page.keyboard.press('Tab');
+const afterTab = await page.evaluate(() => document.activeElement && (document.activeElement.id || document.activeElement.tagName));
+check(afterTab !== 'canvas', `Tab leaves the picture (the focus went to "${afterTab}"): no keyboard trap`);
+// A reload by key, as the browser's own shortcut takes it (a raw key, with the native code).
+const cdp = await page.createCDPSession();
+async function reloadByKey(key, code, keyCode, modifiers) {
+  await page.focus('#canvas');
+  await page.evaluate(() => { window.notReloaded = true; });
+  if (modifiers) await cdp.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', key: 'Control', code: 'ControlLeft',
+    windowsVirtualKeyCode: 17, nativeVirtualKeyCode: 17, modifiers });
+  await cdp.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', key, code, windowsVirtualKeyCode: keyCode,
+    nativeVirtualKeyCode: keyCode, modifiers });
+  await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', key, code, windowsVirtualKeyCode: keyCode,
+    nativeVirtualKeyCode: keyCode, modifiers });
+  if (modifiers) await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', key: 'Control', code: 'ControlLeft',
+    windowsVirtualKeyCode: 17, nativeVirtualKeyCode: 17 });
+  const reloaded = await waitFor('a reload', () => page.evaluate(() => window.notReloaded !== true).catch(() => false), 10000);
+  return reloaded && waitFor('the gate', async () => (await pageState(page)).gateShown === true);
+}
+check(await reloadByKey('F5', 'F5', 116, 0), 'F5 reloads the page while the picture has the keyboard');
+await page.keyboard.press('Enter');
+check(await waitFrames(10, page), 'the game runs again after the reload');
+check(await reloadByKey('r', 'KeyR', 82, 2), 'Ctrl+R reloads the page while the picture has the keyboard');
+await page.keyboard.press('Enter');
+check(await waitFrames(10, page), 'the game runs again after the reload');
+
+// ---- 4. In the background.
+console.log('\n== in the background');
+// Another tab in front hides this one: the frames stop, and go on once it is back, with
+// none caught up.
+{
+  const other = await browser.newPage();
+  await other.bringToFront();
+  const hidden = await page.evaluate(() => document.hidden);
+  const before = await framesRun(page);
+  await sleep(1500);
+  const during = await framesRun(page);
+  check(hidden && during - before <= 1, `a hidden tab runs no frames (hidden: ${hidden}, ${during - before} frames in 1.5 s)`);
+  await other.close();
+  await page.bringToFront();
+  const back = await page.evaluate(() => ({ frames: marovane.frames, now: performance.now() }));
+  await sleep(1000);
+  const later = await page.evaluate(() => ({ frames: marovane.frames, now: performance.now() }));
+  const rate = (later.frames - back.frames) / ((later.now - back.now) / 1000);
+  check(rate > 35 && rate < 54, `back in front, the frames go on at their pace, none caught up (${rate.toFixed(1)} a second)`);
+}
+// The window loses the keyboard (headless Chromium never blurs a page by itself, so the
+// window's blur and focus events are sent as the browser sends them): the game pauses
+// as on the desktop and says so over the picture.
+{
+  await page.keyboard.down('ArrowLeft');
+  await sleep(200);
+  const heldBefore = await held(page);
+  await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
+  await sleep(100);
+  const before = await framesRun(page);
+  await sleep(1500);
+  const during = await framesRun(page);
+  const paused = await page.evaluate(() => [document.getElementById('paused').classList.contains('shown'),
+    document.getElementById('paused').innerText.replace(/\s+/g, ' ')]);
+  check(during - before <= 1, `a window that lost the keyboard runs no frames (${during - before} frames in 1.5 s)`);
+  check(paused[0], `and says so over the picture: ${JSON.stringify(paused[1])}`);
+  check(heldBefore === Held.left && await held(page) === 0, `the keys held are let go (${heldNames(heldBefore)}, then ${heldNames(await held(page))})`);
+  await page.keyboard.up('ArrowLeft');
+  await page.evaluate(() => window.dispatchEvent(new FocusEvent('focus')));
+  const back = await page.evaluate(() => ({ frames: marovane.frames, now: performance.now() }));
+  await sleep(1000);
+  const later = await page.evaluate(() => ({ frames: marovane.frames, now: performance.now() }));
+  const rate = (later.frames - back.frames) / ((later.now - back.now) / 1000);
+  check(rate > 35 && rate < 54 && !await page.evaluate(() => document.getElementById('paused').classList.contains('shown')),
+    `with the keyboard back, the frames go on at their pace, none caught up (${rate.toFixed(1)} a second), and the word goes`);
+}
+
+// ---- 5. Pads, as the browser shows them to the page (navigator.getGamepads).
+console.log('\n== game pads');
+async function padPage(visibleFromStart) {
+  const on = listen(await browser.newPage());
+  await on.setViewport({ width: 1000, height: 800 });
+  await on.evaluateOnNewDocument((visible) => {
     const button = () => ({ pressed: false, touched: false, value: 0 });
     window.testPad = { id: 'Test pad (STANDARD GAMEPAD)', index: 0, connected: true, mapping: 'standard',
       timestamp: 1, axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, button) };
-    navigator.getGamepads = () => [window.testPad, null, null, null];
-  });
-  await padPage.goto(`${origin}/marovane.html`);
-  await waitFrames(25, padPage);
-  const before = await gamePicture('pad-title.png', padPage);
-  await padPage.evaluate(() => {
-    testPad.buttons[0] = { pressed: true, touched: true, value: 1 };
-    ++testPad.timestamp;
-  });
-  await waitFrames(10, padPage);
-  await padPage.evaluate(() => {
-    testPad.buttons[0] = { pressed: false, touched: false, value: 0 };
-    ++testPad.timestamp;
-  });
-  await waitFrames(10, padPage);
-  const after = await gamePicture('pad-play.png', padPage);
-  check(countPixels(before, 0, 0, 90, 40, isWhite) === 0 && countPixels(after, 0, 0, 90, 40, isWhite) > 60,
-    'a game pad\'s first button starts play from the title (the heads-up text shows)');
-  await padPage.close();
-  await page.bringToFront();
+    window.padVisible = visible;
+    navigator.getGamepads = () => [window.padVisible ? window.testPad : null, null, null, null];
+    window.setPad = (change) => { change(window.testPad); ++window.testPad.timestamp; };
+  }, visibleFromStart);
+  await openGame(on, `${origin}/marovane.html`, pressKey('Enter'));
+  await waitFrames(25, on);
+  return on;
 }
+{
+  const on = await padPage(true);
+  const before = await gamePicture('pad-title.png', on);
+  await on.evaluate(() => setPad((pad) => { pad.buttons[0] = { pressed: true, touched: true, value: 1 }; }));
+  await waitFrames(10, on);
+  await on.evaluate(() => setPad((pad) => { pad.buttons[0] = { pressed: false, touched: false, value: 0 }; }));
+  await waitFrames(10, on);
+  const after = await gamePicture('pad-play.png', on);
+  check(!inPlay(before) && inPlay(after), 'a game pad\'s first button starts play from the title (the heads-up text shows)');
+  // The stick's first full push on each axis: SDL took it for the stick's rest.
+  const pushes = [];
+  for (const [axis, value, want] of [[0, 1, Held.right], [1, -1, Held.up], [0, -1, Held.left], [1, 1, Held.down]]) {
+    await on.evaluate((axis, value) => setPad((pad) => { pad.axes[axis] = value; }), axis, value);
+    await waitFrames(3, on);
+    const bits = await held(on);
+    await on.evaluate((axis) => setPad((pad) => { pad.axes[axis] = 0; }), axis);
+    await waitFrames(3, on);
+    pushes.push([bits === want, `axis ${axis} at ${value}: ${heldNames(bits)}`]);
+  }
+  check(pushes.every(([ok]) => ok), `the first full push of the stick counts, on each axis (${pushes.map(([, what]) => what).join('; ')})`);
+  check(await held(on) === 0, 'the stick let go holds nothing');
+  await on.close();
+}
+{
+  // The pad turns up only when a button is pressed, as browsers show one; that press counts.
+  const on = await padPage(false);
+  const before = await gamePicture(null, on);
+  await on.evaluate(() => {
+    testPad.buttons[0] = { pressed: true, touched: true, value: 1 };
+    window.padVisible = true;
+  });
+  await waitFrames(10, on);
+  await on.evaluate(() => setPad((pad) => { pad.buttons[0] = { pressed: false, touched: false, value: 0 }; }));
+  await waitFrames(10, on);
+  const after = await gamePicture('pad-woken.png', on);
+  check(!inPlay(before) && inPlay(after), 'the press that wakes a pad counts: it starts play from the title');
+  await on.close();
+}
+await page.bringToFront();
 
-// ---- 3. High scores in the browser's storage.
+// ---- 6. High scores in the browser's storage.
 console.log('\n== high scores');
 // The modest table the replay starts from, put where the page keeps its scores.
 const modest = [...readFileSync(join(replays, 'modest_table.mv'))];
-await page.evaluate((bytes) => new Promise((done, fail) => {
+const wantTable = [...readFileSync(join(replays, 'game_over_name_entry.mv'))];
+const putModestTable = (on) => on.evaluate((bytes) => new Promise((done, fail) => {
   Module.FS.writeFile('/marovane/MV_Highscore.mv', new Uint8Array(bytes));
   Module.FS.syncfs(false, (error) => (error ? fail(error) : done()));
 }), modest);
+const keptTable = (on) => on.evaluate(() => Array.from(Module.FS.readFile('/marovane/MV_Highscore.mv')));
+const sameBytes = (a, b) => a.length === b.length && a.every((byte, i) => byte === b[i]);
+await putModestTable(page);
 consoleLines.length = 0;
-await page.goto(`${origin}/marovane.html?test-input=/input/game-over&test-seed=3`);
+await openGame(page, `${origin}/marovane.html?test-input=/input/game-over&test-seed=3`, pressKey('Enter'));
 check(await waitFor('the test input to be played', async () =>
   consoleLines.some((line) => line.startsWith('marovane: test input played')), 240000),
   `the page played the game-over input through its test hook (${consoleLines.find((l) => l.startsWith('marovane: test')) ?? 'nothing'})`);
-const entry = await gamePicture('name-entry.png');
+const entry = await gamePicture('name-entry.png', page);
 const namePrompt = /Congratulations|Enter Your Name/i;
-const prompt = await readTextUntil((text) => namePrompt.test(text), entry, 0, 375, 800, 410, 'name-entry-text.png');
+const prompt = await readTextUntil(page, (text) => namePrompt.test(text), entry, 0, 375, 800, 410, 'name-entry-text.png');
 check(namePrompt.test(prompt), `the name entry is open where the replay opens it: ${JSON.stringify(prompt.trim())}`);
+check(!await page.evaluate(() => document.getElementById('name-form').classList.contains('shown')),
+  'without a touch screen the page offers no name field: the keyboard types');
 await page.evaluate(() => { window.scoresKept = 0; Module.onScoresKept = () => ++window.scoresKept; });
 // As the replay types it: REPLAY 1, the 1 rubbed out, a 2, and Enter.
 await page.keyboard.type('REPLAY 1', { delay: 30 });
 await page.keyboard.press('Backspace');
 await page.keyboard.press('2');
+// Meanwhile another tab of the game stores BRAVO with 50 points into the storage, after
+// this one read its table: both names must stay.
+const record = (name, score) => [name.length, ...[...name].map((c) => c.charCodeAt(0)),
+  ...Array(20 - name.length + 3).fill(0), score & 255, (score >> 8) & 255, 0, 0];
+const bravo = record('BRAVO', 50);
+{
+  const otherTab = await browser.newPage();
+  await openGame(otherTab, `${origin}/marovane.html`);
+  await otherTab.evaluate((bytes) => new Promise((done, fail) => {
+    Module.FS.writeFile('/marovane/MV_Highscore.mv', new Uint8Array(bytes));
+    Module.FS.syncfs(false, (error) => (error ? fail(error) : done()));
+  }), [...modest.slice(0, 5 * 28), ...bravo, ...modest.slice(5 * 28, 9 * 28)]);
+  await otherTab.close();
+  await page.bringToFront();
+}
 await page.keyboard.press('Enter');
 check(await waitFor('the table to be kept', () => page.evaluate(() => window.scoresKept > 0), 30000),
   'the saved table went to the browser\'s storage');
-const kept = await page.evaluate(() => Array.from(Module.FS.readFile('/marovane/MV_Highscore.mv')));
-const want = [...readFileSync(join(replays, 'game_over_name_entry.mv'))];
-check(kept.length === want.length && kept.every((b, i) => b === want[i]),
-  `the page saved the desktop replay's table, byte for byte (${kept.length} bytes of 28-byte records)`);
-await gamePicture('after-name.png');
+const kept = await keptTable(page);
+// The desktop replay's table, byte for byte, with the other tab's name walked in.
+const want = [...wantTable.slice(0, 5 * 28), ...bravo, ...wantTable.slice(5 * 28, 9 * 28)];
+check(sameBytes(kept, want),
+  `the page saved the desktop replay's table with the other tab's name kept (${kept.length} bytes of 28-byte records)`);
+await gamePicture('after-name.png', page);
 
 await page.setViewport({ width: 1600, height: 1260 });
-await page.goto(`${origin}/marovane.html`);
-check(await waitFrames(25), 'the game runs again after a reload');
-const again = await gamePicture('title-after-reload.png');
-const table = await readTextUntil((text) => /REPLAY 2/.test(text) && /MARINA/.test(text),
+await openGame(page, `${origin}/marovane.html`, pressKey('Enter'));
+check(await waitFrames(25, page), 'the game runs again after a reload');
+const again = await gamePicture('title-after-reload.png', page);
+const table = await readTextUntil(page, (text) => /REPLAY 2/.test(text) && /MARINA/.test(text),
   again, 240, 345, 560, 555, 'table-text.png');
 check(/REPLAY 2/.test(table) && /MARINA/.test(table), `the title screen's table shows the name after a reload: ${JSON.stringify(table.trim())}`);
 
 // Escape on the title ends the game, and the page says so.
 await page.keyboard.press('Escape');
-check(await waitFor('the end', () => page.evaluate(() => getComputedStyle(document.getElementById('ended')).display !== 'none'), 10000),
+check(await waitFor('the end', () => page.evaluate(() => document.getElementById('ended').classList.contains('shown')), 10000),
   'Escape on the title ends the game, and the page says how to play again');
+await page.close();
+
+// ---- 7. Touch, on a phone's screen.
+console.log('\n== touch');
+// One finger's or several fingers' touch, as the DevTools protocol sends a touch screen's:
+// a start or a move lists every finger down (each [x, y], numbered by its place, or
+// [x, y, id]), an end the fingers lifted (none listed: all of them).
+async function fingers(session, type, points) {
+  await session.send('Input.dispatchTouchEvent', { type,
+    touchPoints: points.map(([x, y, id], place) => ({ x, y, id: id ?? place, radiusX: 4, radiusY: 4 })) });
+}
+async function tapAt(session, x, y) {
+  await fingers(session, 'touchStart', [[x, y]]);
+  await sleep(60);
+  await fingers(session, 'touchEnd', []);
+}
+const controlsOf = (on) => on.evaluate(() => {
+  const stage = document.getElementById('stage').getBoundingClientRect();
+  const canvas = document.getElementById('canvas').getBoundingClientRect();
+  return { stage: { x: stage.x, y: stage.y }, canvas: { x: canvas.x, y: canvas.y, w: canvas.width, h: canvas.height },
+    controls: marovane.touch.controls, shown: marovane.touch.shown, barShown: document.getElementById('bar').offsetHeight > 0 };
+});
+for (const [width, height] of [[844, 390], [390, 844]]) {
+  const name = `${width}x${height}`;
+  const on = listen(await browser.newPage());
+  await on.setViewport({ width, height, isMobile: true, hasTouch: true, deviceScaleFactor: 1 });
+  const session = await on.createCDPSession();
+  await on.goto(`${origin}/marovane.html`);
+  await waitFor('the gate', async () => (await pageState(on)).gateShown === true);
+  let layout = await controlsOf(on);
+  check(layout.shown && !layout.barShown, `${name}: a touch screen shows the touch controls, and no keyboard help`);
+  await tapAt(session, width / 2, height / 2);
+  check(await waitFrames(25, on), `${name}: a tap passes the gate and the title runs`);
+  const audio = await on.evaluate(() => Module.SDL2.audioContext.state);
+  check(audio === 'running', `${name}: the tap's end woke the sound (the audio context is ${audio})`);
+  layout = await controlsOf(on);
+  const { canvas, controls, stage } = layout;
+  const at = (control) => [stage.x + control.x, stage.y + control.y];
+  const outside = ['button1', 'button2', 'pause', 'stick'].every((key) => {
+    const c = controls[key], x = stage.x + c.x, y = stage.y + c.y, r = c.radius;
+    return x + r <= canvas.x + 1 || x - r >= canvas.x + canvas.w - 1 || y - r >= canvas.y + canvas.h - 1;
+  });
+  const pictureOk = width > height
+    ? Math.abs(canvas.h - height) < 1 && Math.abs(canvas.w - height * 4 / 3) < 1
+    : canvas.y - stage.y < 1 && Math.abs(canvas.w - width) < 1 && Math.abs(canvas.h - width * 0.75) < 1;
+  check(pictureOk && outside, `${name}: the picture ${Math.round(canvas.w)}x${Math.round(canvas.h)} at ` +
+    `${Math.round(canvas.x)},${Math.round(canvas.y)}, ${width > height ? 'the controls in the margins' : 'at the top, the controls below'}, none over it`);
+  await gamePicture(`touch-${name}-title.png`, on);
+  // Button 1 starts play.
+  await tapAt(session, ...at(controls.button1));
+  await waitFrames(20, on);
+  check(inPlay(await gamePicture(`touch-${name}-play.png`, on)), `${name}: button 1 starts play`);
+  // The stick: it centres where the thumb lands; eight directions past the dead zone.
+  const [sx, sy] = at(controls.stick);
+  const reach = controls.stick.radius * 0.8;
+  const directions = [];
+  await fingers(session, 'touchStart', [[sx, sy]]);
+  await sleep(100);
+  const still = await held(on);
+  for (const [dx, dy, want] of [[1, 0, Held.right], [1, 1, Held.right | Held.down], [0, 1, Held.down],
+    [-1, 1, Held.left | Held.down], [-1, 0, Held.left], [-1, -1, Held.left | Held.up], [0, -1, Held.up],
+    [1, -1, Held.right | Held.up]]) {
+    const length = Math.hypot(dx, dy);
+    await fingers(session, 'touchMove', [[sx + reach * dx / length, sy + reach * dy / length]]);
+    await sleep(100);
+    const bits = await held(on);
+    directions.push([bits === want, heldNames(bits)]);
+  }
+  check(still === 0 && directions.every(([ok]) => ok),
+    `${name}: the stick steers in eight directions (${directions.map(([, what]) => what).join(', ')}), nothing inside the dead zone`);
+  // Boost while steering: two fingers at once.
+  await fingers(session, 'touchMove', [[sx + reach, sy]]);
+  await fingers(session, 'touchStart', [[sx + reach, sy], at(controls.button1)]);
+  await sleep(100);
+  const both = await held(on);
+  await fingers(session, 'touchEnd', [[...at(controls.button1), 1]]);
+  await sleep(100);
+  const steerOnly = await held(on);
+  await fingers(session, 'touchEnd', []);
+  await sleep(100);
+  const none = await held(on);
+  check(both === (Held.right | Held.button1) && steerOnly === Held.right && none === 0,
+    `${name}: steer and boost together (${heldNames(both)}), then steer alone (${heldNames(steerOnly)}), then nothing (${heldNames(none)})`);
+  // The pause, and play again.
+  await tapAt(session, ...at(controls.pause));
+  await sleep(300);
+  const pausedAt = await framesRun(on);
+  await sleep(1000);
+  const pausedFrames = await framesRun(on) - pausedAt;
+  await gamePicture(`touch-${name}-paused.png`, on);
+  await tapAt(session, ...at(controls.pause));
+  check(pausedFrames === 0 && await waitFrames(10, on), `${name}: P pauses the game (${pausedFrames} frames in 1 s) and resumes it`);
+  // A key puts the controls away; the next touch brings them back.
+  await on.keyboard.press('Shift');
+  const afterKey = await controlsOf(on);
+  await fingers(session, 'touchStart', [[width / 2, height / 2]]);
+  await fingers(session, 'touchEnd', []);
+  const afterTouch = await controlsOf(on);
+  check(!afterKey.shown && afterKey.barShown && afterTouch.shown && !afterTouch.barShown,
+    `${name}: a key puts the touch controls away, a touch brings them back`);
+  // The name at a game over, typed with the system keyboard: the test hook plays the
+  // game-over input up to the name entry.
+  await putModestTable(on);
+  consoleLines.length = 0;
+  await on.goto(`${origin}/marovane.html?test-input=/input/game-over&test-seed=3`);
+  await waitFor('the gate', async () => (await pageState(on)).gateShown === true);
+  await tapAt(session, width / 2, height / 2);
+  await waitFor('the test input to be played', async () =>
+    consoleLines.some((line) => line.startsWith('marovane: test input played')), 240000);
+  await waitFor('the name field', () => on.evaluate(() => document.getElementById('name-form').classList.contains('shown')), 10000);
+  const field = await on.evaluate(() => {
+    const box = document.getElementById('name').getBoundingClientRect();
+    const ok = document.querySelector('#name-form button').getBoundingClientRect();
+    return { x: box.x + box.width / 2, y: box.y + box.height / 2, okX: ok.x + ok.width / 2, okY: ok.y + ok.height / 2,
+      hiddenControls: getComputedStyle(document.querySelector('#touch .control')).display === 'none' };
+  });
+  check(field.hiddenControls, `${name}: at the name entry the page offers a field for the system keyboard, the buttons put away`);
+  await gamePicture(`touch-${name}-name.png`, on);
+  await tapAt(session, field.x, field.y);
+  await on.evaluate(() => { window.scoresKept = 0; Module.onScoresKept = () => ++window.scoresKept; });
+  // As a phone's keyboard types: text put in, a letter rubbed out, OK tapped.
+  for (const letter of 'replay 1') await session.send('Input.insertText', { text: letter });
+  await session.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', key: 'Backspace', code: 'Backspace', windowsVirtualKeyCode: 8 });
+  await session.send('Input.dispatchKeyEvent', { type: 'keyUp', key: 'Backspace', code: 'Backspace', windowsVirtualKeyCode: 8 });
+  await session.send('Input.insertText', { text: '2' });
+  const typedName = await on.evaluate(() => document.getElementById('name').value);
+  await tapAt(session, field.okX, field.okY);
+  check(await waitFor('the table to be kept', () => on.evaluate(() => window.scoresKept > 0), 30000) &&
+    sameBytes(await keptTable(on), wantTable),
+    `${name}: the name typed by touch (${JSON.stringify(typedName)}) went into the table, the desktop replay's byte for byte`);
+  check(await waitFor('the field to go', () => on.evaluate(() => !document.getElementById('name-form').classList.contains('shown')), 5000),
+    `${name}: the field goes once the name is stored`);
+  await on.goto(`${origin}/marovane.html`);
+  await waitFor('the gate', async () => (await pageState(on)).gateShown === true);
+  check(sameBytes(await keptTable(on), wantTable), `${name}: the table is kept after a reload`);
+  await on.close();
+}
+
+// ---- 8. Served precompressed, installable, offline.
+console.log('\n== precompressed, installable, offline');
+{
+  const serve = spawn('python3', [join(repo, 'web/serve.py'), '--port', '0', '--quiet', webBuild],
+    { stdio: ['ignore', 'pipe', 'inherit'] });
+  const serveOrigin = await new Promise((done) => {
+    let text = '';
+    serve.stdout.on('data', (chunk) => {
+      text += chunk;
+      const match = /(http:\/\/[\d.]+:\d+)\//.exec(text);
+      if (match) done(match[1]);
+    });
+    serve.on('exit', () => done(null));
+  });
+  check(serveOrigin !== null, `web/serve.py serves the build (${serveOrigin})`);
+  const wasm = readFileSync(join(webBuild, 'marovane.wasm'));
+  const sent = [];
+  for (const [accept, coding, decode] of [['br, gzip', 'br', brotliDecompressSync], ['gzip', 'gzip', gunzipSync],
+    ['identity', null, (bytes) => bytes]]) {
+    // The bytes as they come over the wire (fetch would undo the compression).
+    const response = await new Promise((done, fail) => get(`${serveOrigin}/marovane.wasm`,
+      { headers: { 'Accept-Encoding': accept } }, (reply) => {
+        const chunks = [];
+        reply.on('data', (chunk) => chunks.push(chunk));
+        reply.on('end', () => done({ status: reply.statusCode, headers: reply.headers, body: Buffer.concat(chunks) }));
+      }).on('error', fail));
+    const body = response.body;
+    const ok = response.status === 200 && response.headers['content-type'] === 'application/wasm' &&
+      (response.headers['content-encoding'] ?? null) === coding && decode(body).equals(wasm);
+    sent.push([ok, `${accept}: ${coding ?? 'as it is'}, ${(body.length / 1024).toFixed(0)} KiB`]);
+  }
+  check(sent.every(([ok]) => ok), `marovane.wasm goes out precompressed as the browser takes it (${sent.map(([, what]) => what).join('; ')})`);
+  const on = listen(await browser.newPage());
+  await on.setViewport({ width: 1000, height: 800 });
+  await openGame(on, `${serveOrigin}/`, pressKey('Enter'));
+  check(await waitFrames(25, on), 'the page from web/serve.py plays');
+  check(await waitFor('the service worker', () => on.evaluate(() => navigator.serviceWorker.controller !== null), 30000),
+    'a service worker keeps the page\'s files');
+  const cache = await on.evaluate(async () => ({ names: await caches.keys(),
+    files: (await (await caches.open((await caches.keys())[0])).keys()).map((request) => new URL(request.url).pathname) }));
+  check(cache.names.length === 1 && /^marovane-1\.\d+-[0-9a-f]{12}$/.test(cache.names[0]) && cache.files.includes('/marovane.wasm'),
+    `its cache is named after the build (${cache.names.join(', ')}) and holds ${cache.files.length} files`);
+  const installable = await (await on.createCDPSession()).send('Page.getInstallabilityErrors');
+  check(installable.installabilityErrors.length === 0,
+    `Chromium finds the page installable (${JSON.stringify(installable.installabilityErrors.map((e) => e.errorId))})`);
+  const persisted = await on.evaluate(() => navigator.storage.persisted().then((kept) => [kept, marovane.storagePersisted]));
+  console.log(`  (storage persisted: ${persisted[0]}; headless Chromium grants it to an installed or much-used site only)`);
+  serve.kill();
+  await new Promise((done) => serve.on('exit', done));
+  const gone = await fetch(`${serveOrigin}/marovane.html`).then(() => false, () => true);
+  check(gone, 'the server is gone');
+  await openGame(on, `${serveOrigin}/`, pressKey('Enter'));
+  check(await waitFrames(25, on), 'offline, a reload starts the game from the service worker\'s copy');
+  await gamePicture('offline.png', on);
+  await on.close();
+}
+
+// ---- 9. Pace: 50 game frames a second of real time, whatever the animation rate.
+console.log(`\n== pace, over ${paceSeconds} s of play each`);
+// Headless Chromium animates at 60 Hz, and neither its frame-rate flags nor the DevTools
+// protocol make it faster (measured: --disable-gpu-vsync, --disable-frame-rate-limit give
+// 57 to 60; HeadlessExperimental.beginFrame is not in the new headless mode). 144 Hz is
+// the page's requestAnimationFrame driven from a timer on a 6.94 ms grid, handing the
+// callbacks the grid's time, as a 144 Hz display's frames would.
+function animationRate(hz) {
+  const period = 1000 / hz, origin = performance.now();
+  let callbacks = [], nextId = 1, timer = 0, lastSlot = -1, slot = 0;
+  const slotNow = () => Math.floor((performance.now() - origin) / period);
+  // A timeout may come a fraction of a millisecond before the grid's next time: it waits
+  // again, so that no slot of the grid has two animation frames.
+  const arm = () => { timer = setTimeout(fire, Math.max(0, Math.floor(origin + slot * period - performance.now()))); };
+  const fire = () => {
+    if (slotNow() < slot) return arm();
+    timer = 0;
+    lastSlot = slotNow();
+    const due = callbacks;
+    callbacks = [];
+    for (const [, callback] of due) callback(origin + lastSlot * period);
+  };
+  const schedule = () => {
+    if (timer) return;
+    slot = Math.max(lastSlot + 1, slotNow() + 1);
+    arm();
+  };
+  window.requestAnimationFrame = (callback) => { callbacks.push([nextId, callback]); schedule(); return nextId++; };
+  window.cancelAnimationFrame = (id) => { callbacks = callbacks.filter(([other]) => other !== id); };
+}
+for (const run of [{ name: '60 Hz', hz: 0, cpu: 1 }, { name: '144 Hz', hz: 144, cpu: 1 }, { name: '60 Hz, CPU throttled x2', hz: 0, cpu: 2 }]) {
+  const on = listen(await browser.newPage());
+  await on.setViewport({ width: 1000, height: 800 });
+  if (run.hz) await on.evaluateOnNewDocument(animationRate, run.hz);
+  const session = await on.createCDPSession();
+  if (run.cpu > 1) await session.send('Emulation.setCPUThrottlingRate', { rate: run.cpu });
+  await openGame(on, `${origin}/marovane.html`, pressKey('Enter'));
+  await waitFrames(25, on);
+  await on.keyboard.press('Space');
+  await sleep(2000);
+  const pace = await measurePace(on, paceSeconds);
+  const animation = pace.spread.reduce((sum, n) => sum + n, 0) / pace.seconds;
+  // A machine too busy to give the page an animation frame for more than a quarter of a
+  // second makes the page drop that time, as it must: the frames then keep their pace in
+  // the time left, and the dropped time is said (it stays under a tenth).
+  const starved = pace.drops > 0 && Math.abs(pace.paced - 50) <= 0.5 && pace.dropped <= pace.seconds * 100;
+  check(Math.abs(pace.rate - 50) <= 0.5 || starved,
+    `${run.name} (${animation.toFixed(0)} animation frames a second): ${pace.rate.toFixed(2)} game frames a second over ` +
+    `${pace.seconds.toFixed(1)} s; animation frames running 0, 1, 2, 3, 4+ game frames: ${pace.spread.join(', ')}` +
+    (pace.drops ? `; the machine held the page up ${pace.drops} times, ${(pace.dropped / 1000).toFixed(2)} s dropped, ` +
+      `${pace.paced.toFixed(2)} game frames a second in the rest` : ''));
+  await on.close();
+}
 
 await browser.close();
 server.close();
 rmSync(profile, { recursive: true, force: true });
-console.log(`\n${passed} passed, ${failed} failed`);
+console.log(`\n${passed} passed, ${failed} failed (${((Date.now() - started) / 60000).toFixed(1)} min)`);
 process.exit(failed ? 1 : 0);

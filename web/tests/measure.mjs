@@ -1,27 +1,52 @@
 // Measures the game's page in headless Chromium, for README's "Performance" (never a test:
 // nothing here passes or fails).
-//   node measure.mjs <browser build folder> [seconds]
-// For each renderer (the page's default, SDL's software one, and WebGL): frames per second over
-// the period, in play, and the CPU that Chromium's processes took meanwhile, as a share of
-// one core; what the browser's timers allow with no game at all; then the download sizes
-// of the module, plain and gzipped.
+//   node measure.mjs <browser build folder> [seconds] [WIDTHxHEIGHT]
+// 1. The download: each file plain, gzipped and brotli'd, and what a first visit takes over
+//    the wire from web/serve.py (precompressed) and from a server that sends the files as
+//    they are; the time to the page's "Tap or press a key to play" and to the first game
+//    frame after it, on the loopback and on a fast 4G line (9 Mbit/s down, 1.5 up, 60 ms
+//    latency, emulated through the DevTools protocol).
+// 2. In play, at the given window size (1280x720), for each renderer (the page's default,
+//    SDL's software one, and WebGL): game frames a second over the period, and the CPU that
+//    Chromium's processes took meanwhile, as a share of one core. scripts/web-measure then
+//    measures the desktop game at the same size (scripts/measure-present).
+import { spawn } from 'node:child_process';
 import { createServer } from 'node:http';
 import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { extname, join, normalize, resolve } from 'node:path';
-import { gzipSync } from 'node:zlib';
+import { dirname, extname, join, normalize, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
 import puppeteer from 'puppeteer-core';
 
+const here = dirname(fileURLToPath(import.meta.url));
 const build = resolve(process.argv[2] ?? 'build-web');
 const seconds = Number(process.argv[3] ?? 20);
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
-const server = createServer((request, response) => {
-  const file = join(build, normalize(new URL(request.url, 'http://x').pathname));
-  if (!file.startsWith(build) || !existsSync(file) || file.endsWith('/')) return response.writeHead(404).end();
+const [width, height] = (process.argv[4] ?? '1280x720').split('x').map(Number);
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+// The files as they are, with no compression: what `python3 -m http.server` sends.
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.webmanifest': 'application/manifest+json', '.png': 'image/png' };
+const plain = createServer((request, response) => {
+  let path = normalize(new URL(request.url, 'http://x').pathname);
+  if (path === '/') path = '/marovane.html';
+  const file = join(build, path);
+  if (!file.startsWith(build) || !existsSync(file)) return response.writeHead(404).end();
   response.writeHead(200, { 'Content-Type': types[extname(file)] ?? 'application/octet-stream' }).end(readFileSync(file));
 });
-await new Promise((done) => server.listen(0, '127.0.0.1', done));
-const origin = `http://127.0.0.1:${server.address().port}`;
+await new Promise((done) => plain.listen(0, '127.0.0.1', done));
+const plainOrigin = `http://127.0.0.1:${plain.address().port}`;
+// web/serve.py, as the README has it.
+const serve = spawn('python3', [join(here, '../serve.py'), '--port', '0', '--quiet', build], { stdio: ['ignore', 'pipe', 'inherit'] });
+const serveOrigin = await new Promise((done) => {
+  let text = '';
+  serve.stdout.on('data', (chunk) => {
+    text += chunk;
+    const match = /(http:\/\/[\d.]+:\d+)\//.exec(text);
+    if (match) done(match[1]);
+  });
+});
 
 // CPU time (user and system) of every process of the browser, in seconds.
 const ticksPerSecond = 100;
@@ -44,60 +69,80 @@ function cpuOf(rootPid) {
 }
 
 const chromiumFlags = ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-  '--disable-background-networking', '--disable-component-update', '--disable-sync', '--enable-unsafe-swiftshader',
-  '--autoplay-policy=no-user-gesture-required'];
+  '--disable-background-networking', '--disable-component-update', '--disable-sync', '--enable-unsafe-swiftshader'];
+async function freshBrowser() {
+  const profile = mkdtempSync(join(tmpdir(), 'marovane-measure-'));
+  const browser = await puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: true, userDataDir: profile,
+    args: chromiumFlags });
+  return { browser, done: async () => { await browser.close(); rmSync(profile, { recursive: true, force: true }); } };
+}
+const frames = (page) => page.evaluate(() => (window.marovane ? marovane.frames : 0));
+async function toGate(page) {
+  while (!(await page.evaluate(() => window.marovane && marovane.state.gateShown))) await sleep(20);
+}
+
+// ---- 1. The download.
+const kib = (bytes) => `${(bytes / 1024).toFixed(0)} KiB`;
+console.log('The files:');
+for (const file of ['marovane.wasm', 'marovane.js', 'marovane.html', 'touch.js', 'sw.js', 'manifest.webmanifest']) {
+  const bytes = readFileSync(join(build, file));
+  const br = brotliCompressSync(bytes, { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } });
+  console.log(`  ${file}: ${kib(bytes.length)}, ${kib(gzipSync(bytes, { level: 9 }).length)} gzipped, ${kib(br.length)} brotli`);
+}
+const lines = [['the loopback', null], ['fast 4G', { offline: false, latency: 60, downloadThroughput: 9e6 / 8, uploadThroughput: 1.5e6 / 8 }]];
+for (const [lineName, conditions] of lines) {
+  for (const [serverName, origin] of [['web/serve.py (brotli)', serveOrigin], ['files as they are', plainOrigin]]) {
+    const { browser, done } = await freshBrowser();
+    const page = await browser.newPage();
+    await page.setViewport({ width: 1000, height: 800 });
+    const session = await page.createCDPSession();
+    await session.send('Network.enable');
+    await session.send('Network.setCacheDisabled', { cacheDisabled: true });
+    if (conditions) await session.send('Network.emulateNetworkConditions', conditions);
+    let wire = 0;
+    session.on('Network.loadingFinished', (event) => { wire += event.encodedDataLength; });
+    const start = Date.now();
+    await page.goto(`${origin}/`, { waitUntil: 'domcontentloaded' });
+    await toGate(page);
+    const gate = Date.now() - start;
+    const bytesToGate = wire;
+    await page.keyboard.press('Enter');
+    while ((await frames(page)) < 1) await sleep(5);
+    const firstFrame = Date.now() - start;
+    console.log(`${lineName}, ${serverName}: ${kib(bytesToGate)} over the wire; "Tap or press a key to play" after ` +
+      `${(gate / 1000).toFixed(2)} s, the first game frame ${((firstFrame - gate) / 1000).toFixed(2)} s after the key ` +
+      `(${(firstFrame / 1000).toFixed(2)} s from the start, the key pressed at once)`);
+    await done();
+  }
+}
+
+// ---- 2. In play.
 const renderers = [
   { name: "the page's default, SDL's software renderer", query: '' },
   { name: 'WebGL (opengles2, drawn by SwiftShader)', query: '?SDL_RENDER_DRIVER=opengles2' },
 ];
 for (const renderer of renderers) {
-  const profile = mkdtempSync(join(tmpdir(), 'marovane-measure-'));
-  const browser = await puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: true, userDataDir: profile,
-    args: chromiumFlags });
+  const { browser, done } = await freshBrowser();
   const page = await browser.newPage();
-  await page.setViewport({ width: 1000, height: 800 });
-  await page.goto(`${origin}/marovane.html${renderer.query}`);
-  const frames = () => page.evaluate(() => (window.Module && Module.calledRun ? Module._marovane_frames_run() : 0));
-  while ((await frames()) < 50) await new Promise((done) => setTimeout(done, 100));
+  await page.setViewport({ width, height });
+  await page.goto(`${plainOrigin}/marovane.html${renderer.query}`);
+  await toGate(page);
+  await page.keyboard.press('Enter');
+  while ((await frames(page)) < 50) await sleep(100);
   await page.keyboard.press('Space');
-  await new Promise((done) => setTimeout(done, 2000));
+  await sleep(2000);
   const pid = browser.process().pid;
-  const [frames0, cpu0, time0] = [await frames(), cpuOf(pid), performance.now()];
-  await new Promise((done) => setTimeout(done, seconds * 1000));
-  const [frames1, cpu1, time1] = [await frames(), cpuOf(pid), performance.now()];
-  const wall = (time1 - time0) / 1000;
-  const driver = await page.evaluate(() => document.getElementById('canvas').getContext('webgl') ? 'webgl' : '2d');
-  console.log(`${renderer.name}: ${((frames1 - frames0) / wall).toFixed(1)} frames a second over ${wall.toFixed(1)} s, ` +
-    `Chromium's CPU ${(100 * (cpu1 - cpu0) / wall).toFixed(0)} % of one core (canvas context: ${driver})`);
-  await browser.close();
-  rmSync(profile, { recursive: true, force: true });
+  const read = () => page.evaluate(() => ({ frames: marovane.frames, now: performance.now() }));
+  const [first, cpu0] = [await read(), cpuOf(pid)];
+  await sleep(seconds * 1000);
+  const [last, cpu1] = [await read(), cpuOf(pid)];
+  const wall = (last.now - first.now) / 1000;
+  const context = await page.evaluate(() => (document.getElementById('canvas').getContext('webgl') ? 'webgl' : '2d'));
+  console.log(`${width}x${height}, ${renderer.name}: ${((last.frames - first.frames) / wall).toFixed(2)} game frames a second ` +
+    `over ${wall.toFixed(1)} s, Chromium's CPU ${(100 * (cpu1 - cpu0) / wall).toFixed(0)} % of one core (canvas context: ${context})`);
+  await done();
 }
-// What the browser's timers alone allow on this machine: a chain of timeouts that counts
-// a frame whenever 20 ms have passed since the last, as the game's frame timer does.
-{
-  const profile = mkdtempSync(join(tmpdir(), 'marovane-measure-'));
-  const browser = await puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: true, userDataDir: profile,
-    args: chromiumFlags });
-  const page = await browser.newPage();
-  const rate = await page.evaluate((seconds) => new Promise((done) => {
-    const start = performance.now();
-    let last = start, frames = 0;
-    const tick = () => {
-      const now = performance.now();
-      if (now - last >= 20) { last = now; ++frames; }
-      if (now - start >= seconds * 1000) return done(frames / ((now - start) / 1000));
-      setTimeout(tick, Math.ceil(20 - (performance.now() - last)) + 1);
-    };
-    setTimeout(tick, 0);
-  }), seconds);
-  console.log(`timeouts alone, no game: ${rate.toFixed(1)} frames a second`);
-  await browser.close();
-  rmSync(profile, { recursive: true, force: true });
-}
-for (const file of ['marovane.wasm', 'marovane.js', 'marovane.html']) {
-  const bytes = readFileSync(join(build, file));
-  console.log(`${file}: ${(bytes.length / 1024).toFixed(0)} KiB, ${(gzipSync(bytes, { level: 9 }).length / 1024).toFixed(0)} KiB gzipped`);
-}
-server.close();
+serve.kill();
+plain.close();
 const load = readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
 console.log(`(load average while measuring: ${load}; ${(await import('node:os')).cpus().length} cores)`);

@@ -1,0 +1,322 @@
+#include "hall/hall_server.h"
+
+#include <sys/socket.h>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
+#include "hall/hall_page.h"
+#include "hall/recording_id.h"
+#include "recordings/format.h"
+
+namespace {
+
+constexpr const char* JsonType = "application/json; charset=utf-8";
+constexpr const char* RecordingType = "application/octet-stream";
+constexpr const char* GamesPath = "/api/games";
+constexpr const char* IdPattern = "([0-9a-f]{64})";
+// Threads kept for reading while uploads wait for their verdicts.
+constexpr int32_t ThreadsBesideUploads = 16;
+// A silent keep-alive connection holds a thread; it is let go soon.
+constexpr time_t KeepAliveSeconds = 2;
+constexpr int32_t DefaultScores = 10;
+constexpr int32_t MostScores = 100;
+// What the page shows of each board.
+constexpr int32_t PageScores = 100;
+// Seconds a client told "busy" should wait before it tries again.
+constexpr int32_t BusyRetrySeconds = 10;
+// Connections waiting to be accepted.
+constexpr int ListenQueue = 1024;
+
+void ReplyJson(httplib::Response& response, int status, const nlohmann::json& json) {
+  response.status = status;
+  response.set_content(JsonText(json), JsonType);
+}
+
+// "application/octet-stream; charset=..." is application/octet-stream.
+std::string MediaType(const std::string& contentType) {
+  std::string type = contentType.substr(0, contentType.find(';'));
+  while (!type.empty() && type.back() == ' ') type.pop_back();
+  for (char& c : type) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return type;
+}
+
+int64_t Now() { return int64_t(std::time(nullptr)); }
+
+// As httplib tells a request that waits for "100 Continue" before its body.
+bool AskedToGoOn(const httplib::Request& request) { return request.get_header_value("Expect") == "100-continue"; }
+
+void Log(const std::string& line) { std::fprintf(stderr, "marovane-hall: %s\n", line.c_str()); }
+
+}  // namespace
+
+void Refuse(httplib::Response& response, int status, const std::string& error, const std::string& reason) {
+  ReplyJson(response, status, nlohmann::json{{"error", error}, {"reason", reason}});
+}
+
+THallServer::THallServer(const THallSettings& settings, THallStore& store, TVerifierPool& verifiers)
+    : FSettings(settings),
+      FStore(store),
+      FVerifiers(verifiers),
+      FRequests(settings.RequestsPerMinute),
+      FGames(settings.GamesPerMinute) {
+  const size_t threads = size_t(FSettings.MostPending + ThreadsBesideUploads);
+  FServer.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+  FServer.set_read_timeout(FSettings.ReadTimeoutSeconds, 0);
+  FServer.set_write_timeout(FSettings.ReadTimeoutSeconds, 0);
+  FServer.set_keep_alive_timeout(KeepAliveSeconds);
+  // An answer is written in two pieces, its head and its body: without this the body
+  // waits for the client's delayed acknowledgement of the head, some 40 ms.
+  FServer.set_tcp_nodelay(true);
+  FServer.set_payload_max_length(FSettings.Limits.MostBytes);
+  // The listening socket is made with httplib's usual options; it is noted to lengthen
+  // its queue once it listens.
+  FServer.set_socket_options([this](socket_t socket) {
+    httplib::default_socket_options(socket);
+    FListening = socket;
+  });
+
+  // A client that asks first (Expect: 100-continue, as curl does with a large file) is
+  // answered before it sends a byte of its upload; one that does not is answered as soon
+  // as its headers are read. Either way an upload refused is never read. A request that
+  // asked is looked at once, when it asks.
+  FServer.set_expect_100_continue_handler([this](const httplib::Request& request, httplib::Response& response) {
+    return BeforeRouting(request, response) == httplib::Server::HandlerResponse::Handled ? response.status : 100;
+  });
+  FServer.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
+    if (AskedToGoOn(request)) return httplib::Server::HandlerResponse::Unhandled;
+    return BeforeRouting(request, response);
+  });
+  FServer.Post(GamesPath, [this](const httplib::Request& request, httplib::Response& response,
+                                 const httplib::ContentReader& content) { TakeUpload(request, response, content); });
+  FServer.Get("/api/scores", [this](const httplib::Request& q, httplib::Response& r) { Scores(q, r); });
+  FServer.Get(std::string(GamesPath) + "/" + IdPattern,
+              [this](const httplib::Request& q, httplib::Response& r) { Entry(q, r); });
+  FServer.Get(std::string(GamesPath) + "/" + IdPattern + "/recording",
+              [this](const httplib::Request& q, httplib::Response& r) { EntryRecording(q, r); });
+  FServer.Get("/", [this](const httplib::Request& q, httplib::Response& r) { Page(q, r); });
+
+  // Whatever ended without a body of its own (no such route, a request httplib could not
+  // read) still answers in JSON.
+  FServer.set_error_handler([](const httplib::Request&, httplib::Response& response) {
+    if (!response.body.empty()) return;
+    switch (response.status) {
+      case 404: Refuse(response, 404, "not-found", "there is nothing here"); break;
+      case 405: Refuse(response, 405, "method-not-allowed", "this address does not take that method"); break;
+      case 413: Refuse(response, 413, "too-large", "the request is too large"); break;
+      default: Refuse(response, response.status, "bad-request", "the request could not be read"); break;
+    }
+  });
+  FServer.set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr fault) {
+    std::string why = "an unknown fault";
+    try {
+      if (fault) std::rethrow_exception(fault);
+    } catch (const std::exception& e) {
+      why = e.what();
+    } catch (...) {
+    }
+    Log("a request failed: " + why);
+    Refuse(response, 500, "server-fault", "the hall could not answer; try again later");
+  });
+  // Every answer: no sniffing of types, and the page allows nothing but its own style.
+  FServer.set_post_routing_handler([](const httplib::Request&, httplib::Response& response) {
+    response.set_header("X-Content-Type-Options", "nosniff");
+  });
+}
+
+int THallServer::Bind() {
+  const int port = FSettings.Port == 0                                    ? FServer.bind_to_any_port(FSettings.Host)
+                   : FServer.bind_to_port(FSettings.Host, FSettings.Port) ? FSettings.Port
+                                                                          : -1;
+  // httplib listens with a queue of 5 connections, which a burst of players overflows
+  // (their connections then wait a second and more to be tried again); listening again
+  // on the same socket makes the queue longer.
+  if (port >= 0 && FListening >= 0) ::listen(FListening, ListenQueue);
+  return port;
+}
+
+bool THallServer::Run() { return FServer.listen_after_bind(); }
+
+void THallServer::Stop() { FServer.stop(); }
+
+std::string THallServer::ClientAddress(const httplib::Request& request) const {
+  // Behind a reverse proxy every request comes from the proxy; it names the client as
+  // the last address of X-Forwarded-For. No one else is believed.
+  if (!FSettings.TrustedProxy.empty() && request.remote_addr == FSettings.TrustedProxy &&
+      request.has_header("X-Forwarded-For")) {
+    std::string forwarded = request.get_header_value("X-Forwarded-For");
+    forwarded = forwarded.substr(forwarded.rfind(',') == std::string::npos ? 0 : forwarded.rfind(',') + 1);
+    while (!forwarded.empty() && forwarded.front() == ' ') forwarded.erase(forwarded.begin());
+    if (!forwarded.empty()) return forwarded;
+  }
+  return request.remote_addr;
+}
+
+httplib::Server::HandlerResponse THallServer::BeforeRouting(const httplib::Request& request,
+                                                            httplib::Response& response) {
+  using THandled = httplib::Server::HandlerResponse;
+  const std::string address = ClientAddress(request);
+  int32_t retry = 0;
+  if (!FRequests.Take(address, TRateLimit::TClock::now(), retry)) {
+    response.set_header("Retry-After", std::to_string(retry));
+    response.set_header("Connection", "close");
+    Refuse(response, 429, "too-many-requests", "too many requests from your address; try again later");
+    return THandled::Handled;
+  }
+  if (request.method != "POST" || request.path != GamesPath) return THandled::Unhandled;
+
+  // An upload is looked at before a byte of it is read: what is refused here is never
+  // read at all, however large it claims to be.
+  auto refuse = [&](int status, const std::string& error, const std::string& reason) {
+    response.set_header("Connection", "close");
+    Refuse(response, status, error, reason);
+    return THandled::Handled;
+  };
+  if (!FGames.Take(address, TRateLimit::TClock::now(), retry)) {
+    response.set_header("Retry-After", std::to_string(retry));
+    return refuse(429, "too-many-games", "too many games sent from your address; try again later");
+  }
+  if (request.has_header("Transfer-Encoding") || !request.has_header("Content-Length")) {
+    return refuse(411, "length-required", "send the recording whole, with its Content-Length");
+  }
+  if (request.has_header("Content-Encoding") && MediaType(request.get_header_value("Content-Encoding")) != "identity") {
+    return refuse(415, "compressed", "the hall takes recordings as they are, not compressed");
+  }
+  if (MediaType(request.get_header_value("Content-Type")) != RecordingType) {
+    return refuse(415, "not-octet-stream", "send the recording as application/octet-stream");
+  }
+  const std::string length = request.get_header_value("Content-Length");
+  if (length.empty() || length.find_first_not_of("0123456789") != std::string::npos) {
+    return refuse(400, "bad-length", "the Content-Length is no number");
+  }
+  // Longer than any number of bytes the hall takes, or larger: too large either way.
+  if (length.size() > 12 || std::stoull(length) > FSettings.Limits.MostBytes) {
+    return refuse(413, "too-large",
+                  "larger than the " + std::to_string(FSettings.Limits.MostBytes) + " bytes the hall takes");
+  }
+  return THandled::Unhandled;
+}
+
+void THallServer::TakeUpload(const httplib::Request&, httplib::Response& response,
+                             const httplib::ContentReader& content) {
+  std::string body;
+  bool tooLarge = false, tooSlow = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(FSettings.UploadSeconds);
+  const bool whole = content([&](const char* data, size_t size) {
+    if (body.size() + size > FSettings.Limits.MostBytes) {
+      tooLarge = true;
+      return false;
+    }
+    // A client that trickles its upload holds a thread: it has a time for the whole.
+    if (std::chrono::steady_clock::now() > deadline) {
+      tooSlow = true;
+      return false;
+    }
+    body.append(data, size);
+    return true;
+  });
+  if (!whole || tooLarge || tooSlow) {
+    response.set_header("Connection", "close");
+    if (tooLarge) return Refuse(response, 413, "too-large", "the recording is larger than it said");
+    if (tooSlow) {
+      return Refuse(response, 408, "too-slow",
+                    "the upload took more than " + std::to_string(FSettings.UploadSeconds) + " s");
+    }
+    return Refuse(response, 400, "broken-upload", "the upload broke off");
+  }
+  TakeGame(body, response);
+}
+
+void THallServer::TakeGame(const std::string& body, httplib::Response& response) {
+  const std::vector<uint8_t> bytes(body.begin(), body.end());
+  const std::string id = RecordingId(bytes.data(), bytes.size());
+  auto refuse = [&](int status, const std::string& error, const std::string& reason) {
+    Log(std::to_string(status) + " " + error + " " + id);
+    Refuse(response, status, error, reason);
+  };
+  TRecording recording;
+  if (const auto refusal = RefusalBeforePlaying(bytes, FSettings.Limits, recording))
+    return refuse(refusal->Status, refusal->Code, refusal->Reason);
+  // The same file, or the same game in a file changed where the game does not look.
+  // Asked before the game is played, to spare a verifier; a file that only claims a game
+  // of the hall's is refused as well, which it would be anyway.
+  const std::string game = GameKey(recording);
+  auto already = [&](const std::string& held) {
+    refuse(409, "already-taken",
+           held == id ? "this recording is in the hall already" : "this game is in the hall already, in another file");
+    response.set_header("Location", EntryPath(held));
+  };
+  if (const auto held = FStore.Holding(id, game)) return already(*held);
+  auto pending = FVerifiers.Submit(bytes);
+  if (!pending) {
+    response.set_header("Retry-After", std::to_string(BusyRetrySeconds));
+    return refuse(503, "busy", "the hall has many games to play through; try again later");
+  }
+  const TVerdict verdict = pending->get();
+  if (!verdict.Taken()) return refuse(verdict.Status, verdict.Code, verdict.Reason);
+
+  THallEntry entry;
+  entry.Id = id;
+  entry.Game = game;
+  entry.Board = verdict.Speed >= RecordedFullSpeed ? THallBoard::Full : THallBoard::Slow;
+  entry.Score = verdict.Score;
+  entry.Name = verdict.Name;
+  entry.Speed = verdict.Speed;
+  entry.Frames = verdict.Frames;
+  entry.PlayedAt = verdict.PlayedAt;
+  entry.ReceivedAt = Now();
+  // The same game sent twice at once: both were played, one is kept.
+  if (!FStore.Add(entry, bytes)) return already(FStore.Holding(id, game).value_or(id));
+  Log("201 taken " + id + ": " + std::to_string(entry.Score) + " points, " + BoardName(entry.Board) + " board, rank " +
+      std::to_string(entry.Rank));
+  response.set_header("Location", EntryPath(id));
+  ReplyJson(response, StatusTaken, EntryJson(entry, FSettings.GamePage));
+}
+
+void THallServer::Scores(const httplib::Request& request, httplib::Response& response) {
+  THallBoard board = THallBoard::Full;
+  if (request.has_param("board")) {
+    const auto named = ParseBoard(request.get_param_value("board"));
+    if (!named) return Refuse(response, 400, "bad-board", "the board is full or slow");
+    board = *named;
+  }
+  int32_t limit = DefaultScores;
+  if (request.has_param("limit")) {
+    const std::string text = request.get_param_value("limit");
+    char* end = nullptr;
+    const long parsed = text.empty() ? 0 : std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || parsed < 1 || parsed > MostScores) {
+      return Refuse(response, 400, "bad-limit", "the limit is a whole number from 1 to " + std::to_string(MostScores));
+    }
+    limit = int32_t(parsed);
+  }
+  nlohmann::json scores = nlohmann::json::array();
+  for (const THallEntry& entry : FStore.Top(board, limit)) scores.push_back(EntryJson(entry, FSettings.GamePage));
+  ReplyJson(response, 200, nlohmann::json{{"board", BoardName(board)}, {"scores", scores}});
+}
+
+void THallServer::Entry(const httplib::Request& request, httplib::Response& response) {
+  const std::string id = request.matches[1];
+  const auto entry = FStore.Find(id);
+  if (!entry) return Refuse(response, 404, "not-found", "no game of that id in the hall");
+  ReplyJson(response, 200, EntryJson(*entry, FSettings.GamePage));
+}
+
+void THallServer::EntryRecording(const httplib::Request& request, httplib::Response& response) {
+  const std::string id = request.matches[1];
+  const auto recording = FStore.Recording(id);
+  if (!recording) return Refuse(response, 404, "not-found", "no game of that id in the hall");
+  response.set_content(std::string(recording->begin(), recording->end()), RecordingType);
+  response.set_header("Content-Disposition",
+                      "attachment; filename=\"marovane-" + id.substr(0, 16) + RecordingFileExtension + "\"");
+  // Named by its own digest, a recording never changes.
+  response.set_header("Cache-Control", "public, max-age=31536000, immutable");
+}
+
+void THallServer::Page(const httplib::Request&, httplib::Response& response) {
+  response.set_content(
+      HallPage(FStore.Top(THallBoard::Full, PageScores), FStore.Top(THallBoard::Slow, PageScores), FSettings.GamePage),
+      "text/html; charset=utf-8");
+  response.set_header("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'; form-action 'none'");
+}

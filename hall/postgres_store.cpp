@@ -1,0 +1,165 @@
+// The hall in PostgreSQL, through libpqxx: the same table and statements as SQLite's,
+// prepared on every connection, a game written in one transaction. The address may hold
+// a password; no message of this file ever shows it.
+#include <pqxx/pqxx>
+#include <string>
+#include <type_traits>
+
+#include "hall/connection_pool.h"
+#include "hall/hall_store.h"
+
+namespace {
+
+constexpr size_t MostConnections = 16;
+
+struct TPostgresConnection {
+  explicit TPostgresConnection(const std::string& address) : Connection(address) {
+    Connection.prepare("insert", HallSql::Insert);
+    Connection.prepare("holding", HallSql::Holding);
+    Connection.prepare("find", HallSql::Find);
+    Connection.prepare("top", HallSql::Top);
+    Connection.prepare("fetch", HallSql::Fetch);
+    Connection.prepare("remove", HallSql::Remove);
+  }
+  pqxx::connection Connection;
+};
+
+THallEntry EntryFrom(const pqxx::row& row) {
+  THallEntry entry;
+  entry.Id = row[0].as<std::string>();
+  entry.Board = ParseBoard(row[1].as<std::string>()).value_or(THallBoard::Full);
+  entry.Score = row[2].as<int32_t>();
+  entry.Name = row[3].as<std::string>();
+  entry.Speed = row[4].as<int32_t>();
+  entry.Frames = row[5].as<int64_t>();
+  entry.PlayedAt = row[6].as<int64_t>();
+  entry.ReceivedAt = row[7].as<int64_t>();
+  return entry;
+}
+
+class TPostgresHallStore : public THallStore {
+ public:
+  explicit TPostgresHallStore(std::string address)
+      : FAddress(std::move(address)), FPool([this] { return Open(); }, MostConnections) {
+    Use([](pqxx::connection& connection) {
+      pqxx::work work(connection);
+      for (const std::string& statement : HallSchema("BIGINT GENERATED ALWAYS AS IDENTITY", "BYTEA"))
+        work.exec(statement);
+      work.commit();
+      return 0;
+    });
+  }
+
+  bool Add(THallEntry& entry, const std::vector<uint8_t>& recording) override {
+    return Use([&](pqxx::connection& connection) {
+      pqxx::work work(connection);
+      const pqxx::result inserted = work.exec_prepared(
+          "insert", entry.Id, std::string(BoardName(entry.Board)), entry.Score, entry.Name, entry.Speed, entry.Frames,
+          entry.PlayedAt, entry.ReceivedAt, entry.Game, pqxx::binarystring(recording.data(), recording.size()));
+      const bool added = inserted.affected_rows() == 1;
+      if (added) {
+        const pqxx::result found = work.exec_prepared("find", entry.Id);
+        if (!found.empty()) entry.Rank = found[0][8].as<int64_t>();
+      }
+      work.commit();
+      return added;
+    });
+  }
+
+  std::optional<std::string> Holding(const std::string& id, const std::string& game) override {
+    return Use([&](pqxx::connection& connection) -> std::optional<std::string> {
+      pqxx::read_transaction work(connection);
+      const pqxx::result found = work.exec_prepared("holding", id, game);
+      if (found.empty()) return std::nullopt;
+      return found[0][0].as<std::string>();
+    });
+  }
+
+  std::optional<THallEntry> Find(const std::string& id) override {
+    return Use([&](pqxx::connection& connection) -> std::optional<THallEntry> {
+      pqxx::read_transaction work(connection);
+      const pqxx::result found = work.exec_prepared("find", id);
+      if (found.empty()) return std::nullopt;
+      THallEntry entry = EntryFrom(found[0]);
+      entry.Rank = found[0][8].as<int64_t>();
+      return entry;
+    });
+  }
+
+  std::optional<std::vector<uint8_t>> Recording(const std::string& id) override {
+    return Use([&](pqxx::connection& connection) -> std::optional<std::vector<uint8_t>> {
+      pqxx::read_transaction work(connection);
+      const pqxx::result found = work.exec_prepared("fetch", id);
+      if (found.empty()) return std::nullopt;
+      const pqxx::binarystring bytes(found[0][0]);
+      return std::vector<uint8_t>(bytes.data(), bytes.data() + bytes.size());
+    });
+  }
+
+  std::vector<THallEntry> Top(THallBoard board, int32_t limit) override {
+    return Use([&](pqxx::connection& connection) {
+      pqxx::read_transaction work(connection);
+      std::vector<THallEntry> entries;
+      for (const pqxx::row& row : work.exec_prepared("top", std::string(BoardName(board)), limit)) {
+        entries.push_back(EntryFrom(row));
+        entries.back().Rank = int64_t(entries.size());
+      }
+      return entries;
+    });
+  }
+
+  bool Remove(const std::string& id) override {
+    return Use([&](pqxx::connection& connection) {
+      pqxx::work work(connection);
+      const bool removed = work.exec_prepared("remove", id).affected_rows() == 1;
+      work.commit();
+      return removed;
+    });
+  }
+
+ private:
+  // libpq's messages end with a line break; the hall's lines are its own.
+  std::string Reason(const std::exception& e) const {
+    std::string reason = WithoutSecrets(e.what(), FAddress);
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' ')) reason.pop_back();
+    for (char& c : reason) c = c == '\n' || c == '\t' ? ' ' : c;
+    return reason;
+  }
+
+  std::unique_ptr<TPostgresConnection> Open() {
+    try {
+      return std::make_unique<TPostgresConnection>(FAddress);
+    } catch (const std::exception& e) {
+      throw THallStoreError("cannot connect to " + DatabaseForShow(FAddress) + ": " + Reason(e));
+    }
+  }
+
+  // Runs `work` on a connection of the pool. A transaction that fails is undone by
+  // libpqxx; a connection that broke is dropped, and the request fails with the reason.
+  template <typename TWork>
+  std::invoke_result_t<TWork, pqxx::connection&> Use(TWork work) {
+    auto connection = FPool.Take();
+    try {
+      return work(connection->Connection);
+    } catch (const pqxx::broken_connection& e) {
+      connection.Drop();
+      throw THallStoreError("lost the database: " + Reason(e));
+    } catch (const pqxx::in_doubt_error& e) {
+      connection.Drop();
+      throw THallStoreError("lost the database during a commit: " + Reason(e));
+    } catch (const THallStoreError&) {
+      throw;
+    } catch (const std::exception& e) {
+      throw THallStoreError("the database refused: " + Reason(e));
+    }
+  }
+
+  std::string FAddress;
+  TConnectionPool<TPostgresConnection> FPool;
+};
+
+}  // namespace
+
+std::unique_ptr<THallStore> OpenPostgresHallStore(const std::string& address) {
+  return std::make_unique<TPostgresHallStore>(address);
+}

@@ -1,0 +1,300 @@
+#include "hall/verifier_pool.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+
+extern char** environ;
+
+namespace {
+
+// The file descriptors a worker reads its jobs from and writes its verdicts to.
+constexpr int WorkerIn = 3;
+constexpr int WorkerOut = 4;
+// Pipe ends are moved at least this high before a worker is started, so that putting
+// them in the worker's places 3 and 4 never overwrites one with the other.
+constexpr int FirstSpareDescriptor = 10;
+// A job's bytes are preceded by their length in 8 bytes, a verdict by its in 4.
+constexpr size_t JobHeader = 8;
+constexpr size_t VerdictHeader = 4;
+constexpr uint32_t MostVerdictBytes = 64 << 10;
+// The wall-clock time a verification may take: its processor time a few times over,
+// for a machine that is busy with other work, and a margin for the worker's start.
+constexpr int32_t WallTimesProcessorTime = 3;
+constexpr int32_t WallMarginSeconds = 10;
+
+constexpr int32_t StatusServerFault = 500;
+constexpr int32_t StatusUnprocessable = 422;
+
+bool WriteAll(int fd, const uint8_t* data, size_t size) {
+  while (size > 0) {
+    const ssize_t written = ::write(fd, data, size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    data += written;
+    size -= size_t(written);
+  }
+  return true;
+}
+
+// Reads exactly `size` bytes. With a deadline, gives up when it passes (`timedOut`).
+enum class TRead { Whole, Closed, Failed, TimedOut };
+TRead ReadExactly(int fd, uint8_t* data, size_t size,
+                  std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt) {
+  while (size > 0) {
+    if (deadline) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return TRead::TimedOut;
+      pollfd wait{fd, POLLIN, 0};
+      const int ready = ::poll(&wait, 1, int(std::min<int64_t>(left.count(), 1000)));
+      if (ready < 0 && errno != EINTR) return TRead::Failed;
+      if (ready <= 0) continue;
+    }
+    const ssize_t got = ::read(fd, data, size);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return TRead::Failed;
+    if (got == 0) return TRead::Closed;
+    data += got;
+    size -= size_t(got);
+  }
+  return TRead::Whole;
+}
+
+// Out of the way of the worker's places, closed on exec unless put in one of them.
+int MovedUp(int fd) {
+  const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, FirstSpareDescriptor);
+  ::close(fd);
+  return moved;
+}
+
+// The processor time this process may still take: what it took so far and `seconds`
+// more. The kernel sends SIGXCPU when it is spent, which ends the process.
+void LimitProcessorTime(int32_t seconds) {
+  rusage used{};
+  ::getrusage(RUSAGE_SELF, &used);
+  const rlim_t spent = rlim_t(used.ru_utime.tv_sec + used.ru_stime.tv_sec + 1);
+  rlimit limit{};
+  ::getrlimit(RLIMIT_CPU, &limit);
+  rlim_t soft = spent + rlim_t(seconds);
+  if (limit.rlim_max != RLIM_INFINITY && soft > limit.rlim_max) soft = limit.rlim_max;
+  limit.rlim_cur = soft;
+  ::setrlimit(RLIMIT_CPU, &limit);
+}
+
+}  // namespace
+
+TVerifierPool::TVerifierPool(TVerifierSettings settings) : FSettings(std::move(settings)) {
+  // A worker that died leaves a pipe that fails to write; it must not end the server.
+  ::signal(SIGPIPE, SIG_IGN);
+  for (int32_t i = 0; i < FSettings.Workers; ++i) FThreads.emplace_back([this] { Serve(); });
+}
+
+TVerifierPool::~TVerifierPool() {
+  {
+    std::lock_guard<std::mutex> lock(FMutex);
+    FStopping = true;
+  }
+  FJobCame.notify_all();
+  for (std::thread& thread : FThreads) thread.join();
+}
+
+std::optional<std::future<TVerdict>> TVerifierPool::Submit(std::vector<uint8_t> bytes) {
+  std::future<TVerdict> verdict;
+  {
+    std::lock_guard<std::mutex> lock(FMutex);
+    if (FStopping || FPending >= FSettings.MostPending) return std::nullopt;
+    ++FPending;
+    FQueue.push_back(TJob{std::move(bytes), {}});
+    verdict = FQueue.back().Verdict.get_future();
+  }
+  FJobCame.notify_one();
+  return verdict;
+}
+
+void TVerifierPool::Serve() {
+  TWorker worker;
+  for (;;) {
+    TJob job;
+    {
+      std::unique_lock<std::mutex> lock(FMutex);
+      FJobCame.wait(lock, [&] { return !FQueue.empty() || FStopping; });
+      // Jobs already taken are verified before the pool stops: their uploads wait.
+      if (FQueue.empty()) break;
+      job = std::move(FQueue.front());
+      FQueue.pop_front();
+    }
+    TVerdict verdict;
+    try {
+      verdict = Verify(worker, job.Bytes);
+    } catch (const std::exception& e) {
+      verdict = Refusal(StatusServerFault, "verifier-failed", e.what());
+    }
+    job.Verdict.set_value(verdict);
+    std::lock_guard<std::mutex> lock(FMutex);
+    --FPending;
+  }
+  // A worker whose requests end finishes by itself.
+  if (worker.Pid > 0) Reap(worker, false);
+}
+
+bool TVerifierPool::Start(TWorker& worker) {
+  int request[2], verdict[2];
+  if (::pipe2(request, O_CLOEXEC) != 0) return false;
+  if (::pipe2(verdict, O_CLOEXEC) != 0) {
+    ::close(request[0]);
+    ::close(request[1]);
+    return false;
+  }
+  const int workerIn = MovedUp(request[0]);
+  const int workerOut = MovedUp(verdict[1]);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, workerIn, WorkerIn);
+  posix_spawn_file_actions_adddup2(&actions, workerOut, WorkerOut);
+  // Whatever the game says goes to the server's standard error, never into its output.
+  posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
+  // Nothing else of the server's: a client's connection held open by a worker would never
+  // end for the client.
+  posix_spawn_file_actions_addclosefrom_np(&actions, WorkerOut + 1);
+  std::vector<char*> argv;
+  for (std::string& word : FSettings.Command) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  std::error_code fault;
+  std::string scratch = (std::filesystem::temp_directory_path(fault) / "marovane-hall-verifier-XXXXXX").string();
+  const bool madeScratch = !fault && ::mkdtemp(scratch.data());
+  // The environment as it is, the temporary folder the worker's own.
+  std::vector<std::string> variables;
+  for (char** variable = environ; *variable; ++variable) {
+    if (std::string(*variable).rfind("TMPDIR=", 0) != 0) variables.emplace_back(*variable);
+  }
+  if (madeScratch) variables.push_back("TMPDIR=" + scratch);
+  std::vector<char*> envp;
+  for (std::string& variable : variables) envp.push_back(variable.data());
+  envp.push_back(nullptr);
+  pid_t pid = -1;
+  const int failed = madeScratch ? ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) : -1;
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(workerIn);
+  ::close(workerOut);
+  if (failed != 0) {
+    ::close(request[1]);
+    ::close(verdict[0]);
+    if (madeScratch) std::filesystem::remove_all(scratch, fault);
+    std::fprintf(stderr, "marovane-hall: cannot start a verifier (%s)\n", argv[0]);
+    return false;
+  }
+  worker = TWorker{pid, request[1], verdict[0], scratch};
+  return true;
+}
+
+int TVerifierPool::Reap(TWorker& worker, bool kill) {
+  // No worker (one that could not be started): nothing to end. A pid of 0 or less would
+  // name a whole group of processes to kill.
+  if (worker.Pid <= 0) return 0;
+  if (kill) ::kill(worker.Pid, SIGKILL);
+  ::close(worker.To);
+  ::close(worker.From);
+  int status = 0;
+  while (::waitpid(worker.Pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(worker.Scratch, ignored);
+  worker = TWorker{};
+  return status;
+}
+
+TVerdict TVerifierPool::Verify(TWorker& worker, const std::vector<uint8_t>& bytes) {
+  if (worker.Pid <= 0 && !Start(worker)) return Refusal(StatusServerFault, "verifier-failed", "no verifier to play it");
+  uint8_t header[JobHeader];
+  for (size_t i = 0; i < JobHeader; ++i) header[i] = uint8_t(uint64_t(bytes.size()) >> (8 * i));
+  auto send = [&] {
+    return WriteAll(worker.To, header, sizeof header) && WriteAll(worker.To, bytes.data(), bytes.size());
+  };
+  bool sent = send();
+  // A worker that died since its last job (killed from outside, say) is started again.
+  if (!sent) {
+    Reap(worker, true);
+    sent = Start(worker) && send();
+  }
+
+  const int32_t cpu = FSettings.Limits.CpuSeconds;
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(cpu * WallTimesProcessorTime + WallMarginSeconds);
+  uint8_t length[VerdictHeader];
+  TRead read = sent ? ReadExactly(worker.From, length, sizeof length, deadline) : TRead::Failed;
+  std::string answer;
+  if (read == TRead::Whole) {
+    uint32_t size = 0;
+    for (size_t i = 0; i < VerdictHeader; ++i) size |= uint32_t(length[i]) << (8 * i);
+    if (size > MostVerdictBytes) {
+      read = TRead::Failed;
+    } else {
+      answer.resize(size);
+      read = ReadExactly(worker.From, reinterpret_cast<uint8_t*>(answer.data()), size, deadline);
+    }
+  }
+  if (read == TRead::TimedOut) {
+    Reap(worker, true);
+    return Refusal(
+        StatusUnprocessable, "too-slow",
+        "took longer than " + std::to_string(cpu * WallTimesProcessorTime + WallMarginSeconds) + " s to verify");
+  }
+  if (read != TRead::Whole) {
+    const int status = Reap(worker, read != TRead::Closed);
+    if (read == TRead::Closed && WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU) {
+      return Refusal(StatusUnprocessable, "cpu-limit",
+                     "took more than the " + std::to_string(cpu) + " s of processor time a verification may take");
+    }
+    std::fprintf(stderr, "marovane-hall: a verifier ended without a verdict (status %d)\n", status);
+    return Refusal(StatusServerFault, "verifier-failed", "the verifier ended without a verdict");
+  }
+  try {
+    return VerdictFromJson(nlohmann::json::parse(answer));
+  } catch (const std::exception&) {
+    Reap(worker, true);
+    return Refusal(StatusServerFault, "verifier-failed", "the verifier answered nonsense");
+  }
+}
+
+int RunVerifierWorker(int in, int out, const THallLimits& limits) {
+  // The worker lives only as long as the server thread that started it.
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  const rlimit noCore{0, 0};
+  ::setrlimit(RLIMIT_CORE, &noCore);
+  for (;;) {
+    uint8_t header[JobHeader];
+    const TRead read = ReadExactly(in, header, sizeof header);
+    if (read == TRead::Closed) return 0;
+    if (read != TRead::Whole) return 2;
+    uint64_t size = 0;
+    for (size_t i = 0; i < JobHeader; ++i) size |= uint64_t(header[i]) << (8 * i);
+    if (size > limits.MostBytes) return 2;
+    std::vector<uint8_t> bytes(size);
+    if (ReadExactly(in, bytes.data(), bytes.size()) != TRead::Whole) return 2;
+
+    LimitProcessorTime(limits.CpuSeconds);
+    TVerdict verdict;
+    try {
+      verdict = JudgeRecording(bytes, limits);
+    } catch (const std::exception& e) {
+      verdict = Refusal(StatusServerFault, "verifier-failed", e.what());
+    }
+    const std::string answer = VerdictToJson(verdict).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    uint8_t length[VerdictHeader];
+    for (size_t i = 0; i < VerdictHeader; ++i) length[i] = uint8_t(uint32_t(answer.size()) >> (8 * i));
+    if (!WriteAll(out, length, sizeof length) ||
+        !WriteAll(out, reinterpret_cast<const uint8_t*>(answer.data()), answer.size()))
+      return 2;
+  }
+}

@@ -1,0 +1,95 @@
+// Games that went into the player's high-score table, sent to a hall of fame in the
+// background. A game is queued as a link to its recording in a folder of its own beside
+// the recordings, so that pruning the recordings never drops a game still to be sent, and
+// a thread of its own sends the queue, oldest first: the game never waits for the
+// network and shows no dialog. What the hall cannot take now (no answer, busy, too many
+// games at once, a fault of its own) stays queued and is tried again later, in this run
+// or the next; what it refuses for good leaves the queue. The player is told in one line
+// what came of each game, and once in a run that the hall cannot be reached.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// The folder beside the recordings where games wait to be sent.
+inline const char* const HallQueueFolderName = "hall-queue";
+
+// Whether `url` is a hall the game can send to: http:// or https://, a host, and nothing
+// after the path (no query, no fragment, no user name or password). Says why not in
+// `error`.
+bool IsHallAddress(const std::string& url, std::string& error);
+
+// The hall's answer to one game.
+struct THallAnswer {
+  int32_t Status = 0;    // the HTTP status; 0 when no answer came
+  std::string Location;  // where the hall keeps the entry, when it took it
+  std::string Error;     // the hall's word for a refusal, or why no answer came
+  std::string Reason;    // the hall's sentence for a refusal
+};
+
+enum class THallOutcome {
+  Taken,         // the hall keeps it now
+  AlreadyThere,  // the hall had it already
+  Refused,       // for good: the game is no entry for the hall
+  TryLater,      // no answer, or the hall cannot take it now
+};
+THallOutcome OutcomeOf(const THallAnswer& answer);
+
+// Sends one recording to the hall at `url` and waits for the answer, within bounds of its
+// own; gives up at once when `stop` turns true.
+using THallPost = std::function<THallAnswer(const std::string& url, const std::vector<uint8_t>& bytes,
+                                            const std::atomic<bool>& stop)>;
+THallAnswer PostToHall(const std::string& url, const std::vector<uint8_t>& bytes, const std::atomic<bool>& stop);
+
+class THallSender {
+ public:
+  // Sends to the hall at `url` what waits in `queueFolder` (made when a game is queued).
+  THallSender(std::string url, std::string queueFolder, THallPost post = PostToHall);
+  // Stops the thread; a send under way is given up.
+  ~THallSender();
+  THallSender(const THallSender&) = delete;
+  THallSender& operator=(const THallSender&) = delete;
+
+  // Queues the recording at `recordingPath` and wakes the thread. False, with `error`, when
+  // it could not be queued.
+  bool Enqueue(const std::string& recordingPath, std::string& error);
+  // Starts the thread, which sends what is queued now (games left from an earlier run
+  // too) and what comes later.
+  void Start();
+  // Sends what is queued, on the calling thread, once; for tests and tools.
+  void SendQueued();
+
+  // One line for the player; standard error unless a test listens. Called on the
+  // sender's thread.
+  std::function<void(const std::string&)> Tell;
+  // How long the thread waits before it tries again what the hall could not take:
+  // doubled after every try that fails, up to the most.
+  int32_t FirstRetrySeconds = 30;
+  int32_t MostRetrySeconds = 15 * 60;
+
+  const std::string& Url() const { return FUrl; }
+  // The names of the games waiting, oldest first.
+  std::vector<std::string> Queued() const;
+
+ private:
+  void Run();
+  // Sends the queue once; false when something stays for later.
+  bool SendOnce();
+  void Say(const std::string& line);
+
+  std::string FUrl;
+  std::string FFolder;
+  THallPost FPost;
+  std::thread FThread;
+  mutable std::mutex FMutex;
+  std::condition_variable FWake;
+  bool FWoken = false;
+  std::atomic<bool> FStopping{false};
+  bool FToldUnreachable = false;
+};

@@ -1,0 +1,699 @@
+// The real marovane-hall on 127.0.0.1, on a real SQLite file and on the tests' own
+// PostgreSQL: the same tests on both.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sqlite3.h>
+#include <sys/socket.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <set>
+#include <sstream>
+
+#include "components/virtual_keys.h"
+#include "hall/recording_id.h"
+#include "recordings/format.h"
+#include "tests/hall/hall_test_support.h"
+
+namespace {
+
+using namespace HallTest;
+
+// Under the sanitizers every frame costs several times as much; the burst is smaller.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_UNDEFINED__)
+constexpr int32_t BurstGames = 50;
+#else
+constexpr int32_t BurstGames = HallGames::BurstCount;
+#endif
+
+std::string IdOf(const std::vector<uint8_t>& bytes) { return RecordingId(bytes.data(), bytes.size()); }
+
+TRecording Decoded(const std::vector<uint8_t>& bytes) {
+  std::string error;
+  auto recording = DecodeRecording(bytes.data(), bytes.size(), error);
+  if (!recording) ADD_FAILURE() << error;
+  return recording ? *recording : TRecording{};
+}
+
+std::vector<TRecordedItem> ItemsOf(const TRecording& recording) {
+  std::vector<TRecordedItem> items;
+  TRecordingCursor cursor(recording.Stream);
+  while (auto item = cursor.Next()) items.push_back(*item);
+  return items;
+}
+
+std::vector<uint8_t> StreamOf(const std::vector<TRecordedItem>& items) {
+  TRecordingStream stream;
+  for (const TRecordedItem& item : items) stream.Append(item);
+  return stream.Bytes();
+}
+
+// Where play began: just after the stream's second seed.
+size_t PlayBegins(const std::vector<TRecordedItem>& items) {
+  int32_t seeds = 0;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (items[i].Kind == TRecordedItem::SeedItem && ++seeds == 2) return i + 1;
+  }
+  ADD_FAILURE() << "no start of play";
+  return items.size();
+}
+
+std::vector<uint8_t> Changed(const std::vector<uint8_t>& bytes, const std::function<void(TRecording&)>& change) {
+  TRecording recording = Decoded(bytes);
+  change(recording);
+  return EncodeRecording(recording);
+}
+
+// The same game, claiming `frames` more of them, right after play began.
+std::vector<uint8_t> WithFramesAdded(const std::vector<uint8_t>& bytes, int64_t frames) {
+  return Changed(bytes, [frames](TRecording& r) {
+    std::vector<TRecordedItem> items = ItemsOf(r);
+    items.insert(items.begin() + long(PlayBegins(items)), size_t(frames), TRecordedItem::FrameOf(1));
+    r.Stream = StreamOf(items);
+    r.Frames += frames;
+  });
+}
+
+std::vector<uint8_t> Gzipped(const std::vector<uint8_t>& bytes) {
+  z_stream zip{};
+  deflateInit2(&zip, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+  std::vector<uint8_t> out(compressBound(uLong(bytes.size())) + 64);
+  zip.next_in = const_cast<Bytef*>(bytes.data());
+  zip.avail_in = uInt(bytes.size());
+  zip.next_out = out.data();
+  zip.avail_out = uInt(out.size());
+  deflate(&zip, Z_FINISH);
+  out.resize(zip.total_out);
+  deflateEnd(&zip);
+  return out;
+}
+
+// A connection of its own that writes a request as slowly as it likes and reads the
+// answer raw.
+class TRawConnection {
+ public:
+  explicit TRawConnection(int port) {
+    FSocket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(uint16_t(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(FSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+      ADD_FAILURE() << "no connection";
+    timeval wait{60, 0};
+    ::setsockopt(FSocket, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+  }
+  ~TRawConnection() { ::close(FSocket); }
+  TRawConnection(const TRawConnection&) = delete;
+  TRawConnection& operator=(const TRawConnection&) = delete;
+
+  bool Send(const std::string& text) {
+    return ::send(FSocket, text.data(), text.size(), MSG_NOSIGNAL) == ssize_t(text.size());
+  }
+  // Whatever comes until the other side closes (or a minute passes).
+  std::string ReadAll() {
+    std::string text;
+    char buffer[4096];
+    for (ssize_t got; (got = ::recv(FSocket, buffer, sizeof buffer, 0)) > 0;) text.append(buffer, size_t(got));
+    return text;
+  }
+  // True when something (an answer, or the end) is waiting to be read.
+  bool Answered() {
+    char byte;
+    return ::recv(FSocket, &byte, 1, MSG_PEEK | MSG_DONTWAIT) >= 0;
+  }
+
+ private:
+  int FSocket = -1;
+};
+
+std::string UploadHeaders(size_t length) {
+  return "POST /api/games HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+         std::to_string(length) + "\r\n\r\n";
+}
+
+class HallServer : public ::testing::TestWithParam<TDatabaseKind> {
+ protected:
+  // A client whose upload the hall refused early writes into a closed connection.
+  void SetUp() override { ::signal(SIGPIPE, SIG_IGN); }
+
+  TScratchDatabase Database{GetParam()};
+
+  // The hall on this test's database, with the usual bounds but for `more`.
+  std::unique_ptr<THallProcess> StartHall(std::vector<std::string> more = {}) {
+    std::vector<std::string> arguments = {"--listen",         "127.0.0.1:0", "--database",
+                                          Database.Address(), "--verifiers", "2"};
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return std::make_unique<THallProcess>(arguments, Database.Scratch() / "hall.err");
+  }
+
+  // Every entry of a board (the hall has fewer than a hundred in these tests).
+  static nlohmann::json Board(THallProcess& hall, const std::string& board) {
+    httplib::Client client = hall.Client();
+    const nlohmann::json scores = Json(client.Get("/api/scores?board=" + board + "&limit=100"));
+    return scores.is_object() ? scores.at("scores") : nlohmann::json();
+  }
+};
+
+TEST_P(HallServer, TakesAWholeGameAndShowsIt) {
+  auto hall = StartHall();
+  httplib::Client client = hall->Client();
+  const std::vector<uint8_t> whole = Game(HallGames::Whole);
+  const TRecording recording = Decoded(whole);
+  const std::string id = IdOf(whole);
+
+  const auto taken = PostGame(client, whole);
+  ASSERT_TRUE(taken);
+  ASSERT_EQ(taken->status, 201) << taken->body;
+  EXPECT_EQ(taken->get_header_value("Location"), "/api/games/" + id);
+  const nlohmann::json entry = Json(taken);
+  EXPECT_EQ(entry.at("id"), id);
+  EXPECT_EQ(entry.at("board"), "full");
+  EXPECT_EQ(entry.at("rank"), 1);
+  EXPECT_EQ(entry.at("name"), "ACE");
+  EXPECT_EQ(entry.at("score"), recording.FinalScore);
+  EXPECT_EQ(entry.at("speed"), 100);
+  EXPECT_EQ(entry.at("frames"), recording.Frames);
+  EXPECT_EQ(entry.at("watch"), "marovane.html#watch=" + id);
+
+  const auto fetched = client.Get("/api/games/" + id);
+  ASSERT_TRUE(fetched);
+  EXPECT_EQ(fetched->status, 200);
+  EXPECT_EQ(Json(fetched), entry);
+
+  const auto file = client.Get("/api/games/" + id + "/recording");
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->status, 200);
+  EXPECT_EQ(file->get_header_value("Content-Type"), "application/octet-stream");
+  EXPECT_NE(file->get_header_value("Content-Disposition").find(".mvrec\""), std::string::npos);
+  EXPECT_TRUE(file->body == AsText(whole)) << "the recording came back changed";
+
+  // A game played slower goes on a board of its own.
+  const auto slow = PostGame(client, Game(HallGames::Slow));
+  ASSERT_TRUE(slow);
+  ASSERT_EQ(slow->status, 201) << slow->body;
+  EXPECT_EQ(Json(slow).at("board"), "slow");
+  EXPECT_EQ(Json(slow).at("speed"), 70);
+  EXPECT_EQ(Json(slow).at("rank"), 1);
+  const nlohmann::json full = Board(*hall, "full");
+  ASSERT_EQ(full.size(), 1u);
+  EXPECT_EQ(full[0].at("id"), id);
+  ASSERT_EQ(Board(*hall, "slow").size(), 1u);
+
+  // A name of markup characters: escaped on the page, whole in the JSON.
+  const auto markup = PostGame(client, Game(HallGames::MarkupName));
+  ASSERT_TRUE(markup);
+  ASSERT_EQ(markup->status, 201) << markup->body;
+  EXPECT_EQ(Json(markup).at("name"), HallGames::MarkupNameText);
+  const auto page = client.Get("/");
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->status, 200);
+  EXPECT_EQ(page->get_header_value("Content-Type"), "text/html; charset=utf-8");
+  EXPECT_NE(page->body.find("<td>&lt;B&amp;&quot;&#39;&gt;</td>"), std::string::npos);
+  EXPECT_EQ(page->body.find(HallGames::MarkupNameText), std::string::npos);
+  EXPECT_NE(page->body.find("<a href=\"marovane.html#watch=" + id + "\">Watch</a>"), std::string::npos);
+  EXPECT_NE(page->body.find("<td>ACE</td>"), std::string::npos);
+}
+
+TEST_P(HallServer, RefusesEveryHostileSubmissionAndStoresNothingOfIt) {
+  auto hall = StartHall({"--games-per-minute", "0"});
+  httplib::Client client = hall->Client();
+  const std::vector<uint8_t> whole = Game(HallGames::Whole);
+
+  std::vector<uint8_t> scoreByte = whole;
+  // The final score is the varint after the game's version, the speed, the time of play
+  // and the start and end bytes; its byte flipped, the checksum no longer matches.
+  scoreByte[8 + 1 + 4 + 1 + 5 + 2] ^= 0x04;
+  const std::vector<uint8_t> scoreClaimed = Changed(whole, [](TRecording& r) { r.FinalScore += 5; });
+  const std::vector<uint8_t> otherInput = Changed(whole, [](TRecording& r) {
+    std::vector<TRecordedItem> items = ItemsOf(r);
+    for (size_t i = PlayBegins(items); i < items.size(); ++i) {
+      THostEvent& event = items[i].Event;
+      if (items[i].Kind == TRecordedItem::EventItem && event.Kind == THostEvent::KeyDown && event.Key == VK_LEFT) {
+        event.Key = VK_RIGHT;  // the fish steered the other way
+        break;
+      }
+    }
+    r.Stream = StreamOf(items);
+  });
+  std::vector<uint8_t> otherVersion = whole;
+  otherVersion[8] = 9;
+
+  struct TCase {
+    const char* What;
+    std::vector<uint8_t> Bytes;
+    const char* Type;
+    int Status;
+    const char* Error;
+  };
+  const char* Octets = "application/octet-stream";
+  const std::vector<TCase> cases = {
+      {"a changed score byte", scoreByte, Octets, 400, "not-a-recording"},
+      {"a score claimed that the game did not make", scoreClaimed, Octets, 422, "not-reproduced"},
+      {"a changed input", otherInput, Octets, 422, "not-reproduced"},
+      {"a game that did not enter the table", Game(HallGames::NoEntry), Octets, 422, "no-name-entry"},
+      {"a game after a stored name, with none of its own", Game(HallGames::AfterAStoredName), Octets, 422,
+       "no-name-entry"},
+      {"a truncated file", std::vector<uint8_t>(whole.begin(), whole.begin() + long(whole.size() / 2)), Octets, 400,
+       "not-a-recording"},
+      {"a format this game does not read", otherVersion, Octets, 400, "not-a-recording"},
+      {"a recording of format 1, which has no speed", Changed(whole, [](TRecording& r) { r.FormatVersion = 1; }),
+       Octets, 422, "no-speed"},
+      {"a name with control characters", Changed(whole, [](TRecording& r) { r.HighScores[9].Name = "\x1B[2J\r\n"; }),
+       Octets, 422, "control-characters"},
+      {"a game longer than the hall takes", WithFramesAdded(whole, 200'000), Octets, 422, "too-long"},
+      {"garbage", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0}, Octets, 400, "not-a-recording"},
+      {"nothing", {}, Octets, 400, "not-a-recording"},
+      {"a form instead of the file", whole, "multipart/form-data; boundary=x", 415, "not-octet-stream"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    const auto answer = PostGame(client, c.Bytes, c.Type);
+    ASSERT_TRUE(answer) << httplib::to_string(answer.error());
+    EXPECT_EQ(answer->status, c.Status) << answer->body;
+    const nlohmann::json error = Json(answer);
+    ASSERT_TRUE(error.is_object()) << answer->body;
+    EXPECT_EQ(error.value("error", ""), c.Error) << answer->body;
+    EXPECT_FALSE(error.value("reason", "").empty());
+  }
+
+  // Refused on their headers alone, before a byte of the upload is read: a huge file
+  // (at once to a client that asks first with Expect: 100-continue, as curl does), a
+  // compressed one (never unpacked, so no bomb goes off), one sent in chunks without a
+  // length. Each is sent with the first bytes of its upload, the rest held back, and is
+  // answered all the same.
+  struct TRefusedOnSight {
+    const char* What;
+    std::string Headers;
+    std::string Sent;
+    const char* Answer;
+    const char* Error;
+  };
+  const std::string octets =
+      "POST /api/games HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/octet-stream\r\n";
+  const std::string bomb = AsText(Gzipped(std::vector<uint8_t>(size_t(64) << 20, 0)));
+  for (const TRefusedOnSight& c : std::vector<TRefusedOnSight>{
+           {"a huge file, asked for first", octets + "Content-Length: 3221225472\r\nExpect: 100-continue\r\n\r\n", "",
+            "HTTP/1.1 413", "too-large"},
+           {"a huge file", octets + "Content-Length: 3221225472\r\n\r\n", AsText(whole), "HTTP/1.1 413", "too-large"},
+           {"a compressed file",
+            octets + "Content-Encoding: gzip\r\nContent-Length: " + std::to_string(bomb.size()) + "\r\n\r\n",
+            bomb.substr(0, 4096), "HTTP/1.1 415", "compressed"},
+           {"a file in chunks", octets + "Transfer-Encoding: chunked\r\n\r\n",
+            "1000\r\n" + AsText(whole).substr(0, 4096), "HTTP/1.1 411", "length-required"},
+       }) {
+    SCOPED_TRACE(c.What);
+    TRawConnection connection(hall->Port());
+    ASSERT_TRUE(connection.Send(c.Headers + c.Sent));
+    const std::string answer = connection.ReadAll();
+    EXPECT_EQ(answer.rfind(c.Answer, 0), 0u) << answer;
+    EXPECT_NE(answer.find("\"" + std::string(c.Error) + "\""), std::string::npos) << answer;
+  }
+
+  // The same recording twice: taken once.
+  const auto first = PostGame(client, whole);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->status, 201) << first->body;
+  const auto again = PostGame(client, whole);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->status, 409) << again->body;
+  EXPECT_EQ(Json(again).value("error", ""), "already-taken");
+  EXPECT_EQ(again->get_header_value("Location"), "/api/games/" + IdOf(whole));
+  // The same game in another file: changed only where the game does not look.
+  const std::vector<uint8_t> laterClock = Changed(whole, [](TRecording& r) { r.PlayStartedAt += 3600; });
+  const std::vector<uint8_t> lateFrame = Changed(whole, [](TRecording& r) {
+    std::vector<TRecordedItem> items = ItemsOf(r);
+    size_t frame = PlayBegins(items) + 10;
+    while (items[frame].Kind != TRecordedItem::FrameItem) ++frame;
+    items[frame] = TRecordedItem::FrameOf(3);
+    r.Stream = StreamOf(items);
+  });
+  for (const std::vector<uint8_t>& copy : {laterClock, lateFrame}) {
+    ASSERT_NE(IdOf(copy), IdOf(whole));
+    const auto answer = PostGame(client, copy);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 409) << answer->body;
+    EXPECT_EQ(Json(answer).value("reason", ""), "this game is in the hall already, in another file");
+    EXPECT_EQ(answer->get_header_value("Location"), "/api/games/" + IdOf(whole));
+  }
+
+  const nlohmann::json full = Board(*hall, "full");
+  ASSERT_EQ(full.size(), 1u) << full.dump();
+  EXPECT_EQ(full[0].at("id"), IdOf(whole));
+  EXPECT_TRUE(Board(*hall, "slow").empty());
+  for (const TCase& c : cases) {
+    if (c.Bytes == whole) continue;  // the form was refused, the same file taken after
+    const auto entry = client.Get("/api/games/" + IdOf(c.Bytes));
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->status, 404) << c.What;
+  }
+}
+
+TEST_P(HallServer, KeepsTwoHundredGamesSentAtOnceEachOnceInOrder) {
+  // Fewer places in the queue than games: those told "busy" come back, as a client does.
+  auto hall = StartHall({"--games-per-minute", "0", "--requests-per-minute", "0", "--queue", "24"});
+  struct TSent {
+    std::vector<uint8_t> Bytes;
+    std::string Id;
+    int32_t Score = 0;
+    int Status = 0;
+    int32_t Busy = 0;
+  };
+  std::vector<TSent> games;
+  games.resize(size_t(BurstGames));
+  for (int32_t i = 0; i < BurstGames; ++i) {
+    games[size_t(i)].Bytes = Game(HallGames::BurstFile(i));
+    games[size_t(i)].Id = IdOf(games[size_t(i)].Bytes);
+    games[size_t(i)].Score = Decoded(games[size_t(i)].Bytes).FinalScore;
+  }
+  std::atomic<int32_t> ready{0};
+  std::vector<std::thread> senders;
+  for (TSent& game : games) {
+    senders.emplace_back([&] {
+      httplib::Client client = hall->Client();
+      ++ready;
+      while (ready < BurstGames) std::this_thread::yield();
+      // Told "busy", or no answer at all: tried again, as a client does. A game whose
+      // answer was lost may have been taken then: "already taken" says so.
+      bool answerLost = false;
+      for (;;) {
+        const auto answer = PostGame(client, game.Bytes);
+        game.Status = answer ? answer->status : -1;
+        if (game.Status == 409 && answerLost) game.Status = 201;
+        if (game.Status != 503 && game.Status != -1) break;
+        answerLost = answerLost || game.Status == -1;
+        ++game.Busy;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50 + 7 * (game.Busy % 13)));
+      }
+    });
+  }
+  for (std::thread& sender : senders) sender.join();
+
+  std::set<std::string> ids;
+  for (const TSent& game : games) {
+    EXPECT_EQ(game.Status, 201) << game.Id;
+    ids.insert(game.Id);
+  }
+  EXPECT_EQ(ids.size(), games.size()) << "two games with one id";
+
+  // None lost: each is there, once.
+  httplib::Client client = hall->Client();
+  for (const TSent& game : games) {
+    const auto entry = client.Get("/api/games/" + game.Id);
+    ASSERT_TRUE(entry);
+    ASSERT_EQ(entry->status, 200) << game.Id;
+    EXPECT_EQ(Json(entry).at("score"), game.Score);
+  }
+  // None doubled: each again is refused.
+  for (const TSent& game : games) {
+    const auto answer = PostGame(client, game.Bytes);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 409) << game.Id;
+  }
+  // The order: the best hundred by score, ranked 1 to 100, equal scores together.
+  std::vector<int32_t> scores;
+  std::map<std::string, int32_t> scoreOf;
+  for (const TSent& game : games) {
+    scores.push_back(game.Score);
+    scoreOf[game.Id] = game.Score;
+  }
+  std::sort(scores.rbegin(), scores.rend());
+  const nlohmann::json top = Json(client.Get("/api/scores?board=full&limit=100"));
+  const nlohmann::json listed = top.at("scores");
+  ASSERT_EQ(listed.size(), std::min<size_t>(100, games.size()));
+  std::set<std::string> seen;
+  for (size_t k = 0; k < listed.size(); ++k) {
+    EXPECT_EQ(listed[k].at("rank"), k + 1);
+    EXPECT_EQ(listed[k].at("score"), scores[k]) << "place " << k + 1;
+    EXPECT_EQ(scoreOf.at(listed[k].at("id")), listed[k].at("score"));
+    EXPECT_TRUE(seen.insert(listed[k].at("id")).second) << "listed twice";
+  }
+  // An entry's own rank is its place in the list.
+  const nlohmann::json tenth = Json(client.Get("/api/games/" + listed[9].at("id").get<std::string>()));
+  EXPECT_EQ(tenth.at("rank"), 10);
+}
+
+TEST_P(HallServer, StopsAVerificationThatTakesTooMuchProcessorTime) {
+  auto hall = StartHall({"--cpu-seconds", "1", "--max-frames", "5000000"});
+  httplib::Client client = hall->Client();
+  // Three million frames of a game: a minute and more of a processor.
+  const auto answer = PostGame(client, WithFramesAdded(Game(HallGames::Whole), 3'000'000));
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->status, 422) << answer->body;
+  EXPECT_EQ(Json(answer).value("error", ""), "cpu-limit") << answer->body;
+  // The next game has a verifier again.
+  const auto next = PostGame(client, Game(HallGames::Whole));
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->status, 201) << next->body;
+}
+
+TEST_P(HallServer, ServesOthersWhileSlowClientsTrickle) {
+  auto hall = StartHall({"--upload-seconds", "120", "--read-timeout", "30"});
+  const std::vector<uint8_t> whole = Game(HallGames::Whole);
+  std::atomic<bool> trickling{true};
+  std::vector<std::unique_ptr<TRawConnection>> slow;
+  std::vector<std::thread> tricklers;
+  for (int32_t i = 0; i < 8; ++i) {
+    slow.push_back(std::make_unique<TRawConnection>(hall->Port()));
+    TRawConnection& connection = *slow.back();
+    ASSERT_TRUE(connection.Send(UploadHeaders(whole.size()) + AsText(whole).substr(0, 16)));
+    tricklers.emplace_back([&connection, &trickling, &whole] {
+      for (size_t at = 16; trickling && at < whole.size(); ++at) {
+        connection.Send(std::string(1, char(whole[at])));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      }
+    });
+  }
+  httplib::Client client = hall->Client();
+  const auto taken = PostGame(client, whole);
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(taken->status, 201) << taken->body;
+  const auto page = client.Get("/");
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->status, 200);
+  // The slow ones are still sending, unanswered.
+  for (auto& connection : slow) EXPECT_FALSE(connection->Answered());
+  trickling = false;
+  for (std::thread& trickler : tricklers) trickler.join();
+}
+
+TEST_P(HallServer, CutsAnUploadThatTakesTooLong) {
+  auto hall = StartHall({"--upload-seconds", "1", "--read-timeout", "30"});
+  const std::vector<uint8_t> whole = Game(HallGames::Whole);
+  TRawConnection connection(hall->Port());
+  ASSERT_TRUE(connection.Send(UploadHeaders(whole.size())));
+  for (size_t at = 0; at < whole.size() && !connection.Answered(); ++at) {
+    connection.Send(std::string(1, char(whole[at])));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  const std::string answer = connection.ReadAll();
+  EXPECT_EQ(answer.rfind("HTTP/1.1 408", 0), 0u) << answer;
+  EXPECT_NE(answer.find("\"too-slow\""), std::string::npos) << answer;
+  EXPECT_TRUE(Board(*hall, "full").empty());
+}
+
+TEST_P(HallServer, TellsAnAddressThatSendsTooMuchWhenToComeBack) {
+  auto hall = StartHall({"--games-per-minute", "2", "--requests-per-minute", "8"});
+  httplib::Client client = hall->Client();
+  for (const char* game : {HallGames::Whole, HallGames::Slow}) {
+    const auto answer = PostGame(client, Game(game));
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 201) << answer->body;
+  }
+  const auto third = PostGame(client, Game(HallGames::MarkupName));
+  ASSERT_TRUE(third);
+  EXPECT_EQ(third->status, 429) << third->body;
+  EXPECT_EQ(Json(third).value("error", ""), "too-many-games");
+  EXPECT_GE(std::stoi(third->get_header_value("Retry-After")), 1);
+  // Reading goes on, up to its own bound (eight requests in all, three of them sent).
+  for (int32_t i = 0; i < 5; ++i) {
+    const auto page = client.Get("/api/scores");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200) << i;
+  }
+  const auto beyond = client.Get("/api/scores");
+  ASSERT_TRUE(beyond);
+  EXPECT_EQ(beyond->status, 429);
+  EXPECT_EQ(Json(beyond).value("error", ""), "too-many-requests");
+}
+
+TEST_P(HallServer, IsModeratedOnTheMachineOnlyNeverOverHttp) {
+  auto hall = StartHall();
+  httplib::Client client = hall->Client();
+  const std::vector<uint8_t> whole = Game(HallGames::Whole);
+  const std::string id = IdOf(whole);
+  const auto taken = PostGame(client, whole);
+  ASSERT_TRUE(taken);
+  ASSERT_EQ(taken->status, 201) << taken->body;
+
+  // No request changes or removes an entry, whatever its method or address.
+  const std::string entry = "/api/games/" + id;
+  EXPECT_EQ(client.Delete(entry)->status, 404);
+  EXPECT_EQ(client.Put(entry, "", "application/json")->status, 404);
+  EXPECT_EQ(client.Patch(entry, "{\"score\": 65535}", "application/json")->status, 404);
+  EXPECT_EQ(client.Post(entry, "", "application/octet-stream")->status, 404);
+  EXPECT_EQ(client.Delete("/api/games?id=" + id)->status, 404);
+  EXPECT_EQ(client.Post("/api/remove", "id=" + id, "application/x-www-form-urlencoded")->status, 404);
+  EXPECT_EQ(client.Get("/api/games/" + id + "?remove=1")->status, 200);
+  EXPECT_EQ(Json(client.Get(entry)).at("id"), id);
+  EXPECT_EQ(Board(*hall, "full").size(), 1u);
+
+  // On the machine: --remove, beside the running server.
+  const TRun removed = RunHall({"--database", Database.Address(), "--remove", id}, Database.Scratch());
+  EXPECT_EQ(removed.Status, 0) << removed.Err;
+  EXPECT_NE(removed.Out.find("removed " + id), std::string::npos) << removed.Out;
+  EXPECT_EQ(client.Get(entry)->status, 404);
+  EXPECT_EQ(client.Get(entry + "/recording")->status, 404);
+  EXPECT_TRUE(Board(*hall, "full").empty());
+
+  const TRun again = RunHall({"--database", Database.Address(), "--remove", id}, Database.Scratch());
+  EXPECT_EQ(again.Status, 1);
+  EXPECT_NE(again.Err.find("no game " + id), std::string::npos) << again.Err;
+  const TRun bad =
+      RunHall({"--database", Database.Address(), "--remove", "'; DROP TABLE hall_games; --"}, Database.Scratch());
+  EXPECT_EQ(bad.Status, 2);
+  EXPECT_NE(bad.Err.find("is not the id of a game"), std::string::npos) << bad.Err;
+  // Taken again after its removal: the hall still stands.
+  const auto retaken = PostGame(client, whole);
+  ASSERT_TRUE(retaken);
+  EXPECT_EQ(retaken->status, 201) << retaken->body;
+}
+
+TEST_P(HallServer, KilledInTheMiddleOfABurstKeepsEveryEntryWhole) {
+  constexpr int32_t Sent = 40;
+  constexpr int32_t TakenBeforeTheKill = 8;
+  std::vector<std::vector<uint8_t>> games;
+  for (int32_t i = 0; i < Sent; ++i) games.push_back(Game(HallGames::BurstFile(i)));
+  std::set<std::string> answeredTaken;
+  {
+    auto hall = StartHall({"--games-per-minute", "0", "--requests-per-minute", "0", "--queue", "64"});
+    std::mutex mutex;
+    std::condition_variable enough;
+    std::vector<std::thread> senders;
+    for (const std::vector<uint8_t>& bytes : games) {
+      senders.emplace_back([&, port = hall->Port()] {
+        httplib::Client client("127.0.0.1", port);
+        client.set_read_timeout(120);
+        const auto answer = PostGame(client, bytes);
+        if (answer && answer->status == 201) {
+          std::lock_guard<std::mutex> lock(mutex);
+          answeredTaken.insert(IdOf(bytes));
+          enough.notify_all();
+        }
+      });
+    }
+    {
+      std::unique_lock<std::mutex> lock(mutex);
+      enough.wait(lock, [&] { return answeredTaken.size() >= size_t(TakenBeforeTheKill); });
+    }
+    const int status = hall->Signal(SIGKILL);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    for (std::thread& sender : senders) sender.join();
+  }
+  ASSERT_GE(answeredTaken.size(), size_t(TakenBeforeTheKill));
+
+  if (GetParam() == TDatabaseKind::Sqlite) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(Database.Address().c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* check = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(check), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok");
+    sqlite3_finalize(check);
+    sqlite3_close(db);
+  }
+  // Started again on the same database: every game answered as taken is there, and every
+  // game there is whole (its recording is the very file its id names).
+  auto hall = StartHall();
+  httplib::Client client = hall->Client();
+  const nlohmann::json kept = Board(*hall, "full");
+  std::set<std::string> keptIds;
+  for (const nlohmann::json& entry : kept) {
+    const std::string id = entry.at("id");
+    keptIds.insert(id);
+    const auto file = client.Get("/api/games/" + id + "/recording");
+    ASSERT_TRUE(file);
+    ASSERT_EQ(file->status, 200);
+    EXPECT_EQ(RecordingId(reinterpret_cast<const uint8_t*>(file->body.data()), file->body.size()), id);
+  }
+  for (const std::string& id : answeredTaken) EXPECT_EQ(keptIds.count(id), 1u) << id;
+  EXPECT_LE(keptIds.size(), size_t(Sent));
+  // And it takes games again.
+  const auto next = PostGame(client, Game(HallGames::Whole));
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->status, 201) << next->body;
+}
+
+TEST_P(HallServer, EndsCleanlyOnSigintAndSigterm) {
+  struct TCase {
+    int Signal;
+    const char* Game;
+    const char* Board;
+  };
+  for (const TCase& c : {TCase{SIGINT, HallGames::Whole, "full"}, TCase{SIGTERM, HallGames::Slow, "slow"}}) {
+    SCOPED_TRACE(c.Signal == SIGINT ? "SIGINT" : "SIGTERM");
+    auto hall = StartHall();
+    httplib::Client client = hall->Client();
+    const auto taken = PostGame(client, Game(c.Game));
+    ASSERT_TRUE(taken);
+    ASSERT_EQ(taken->status, 201) << taken->body;
+    // The verifiers it started, from the kernel's list of its children.
+    std::vector<pid_t> verifiers;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(hall->Pid()) + "/task")) {
+      std::istringstream children(ReadText(task.path() / "children"));
+      for (pid_t child; children >> child;) verifiers.push_back(child);
+    }
+    EXPECT_FALSE(verifiers.empty());
+    const int status = hall->Signal(c.Signal);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    for (const pid_t verifier : verifiers) EXPECT_NE(::kill(verifier, 0), 0) << "verifier " << verifier << " lives on";
+    EXPECT_NE(hall->Errors().find("stopping on"), std::string::npos);
+    // Its games are kept for the next start.
+    auto next = StartHall();
+    EXPECT_EQ(Board(*next, c.Board).size(), 1u);
+    ::unlink((Database.Scratch() / "hall.err").c_str());
+  }
+}
+
+// A signal that comes as soon as the address is printed, before the server's loop has
+// begun, ends it all the same.
+TEST_P(HallServer, EndsOnASignalThatComesAtOnce) {
+  for (int32_t i = 0; i < 30; ++i) {
+    auto hall = StartHall();
+    const int status = hall->Signal(i % 2 == 0 ? SIGTERM : SIGINT);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, HallServer, ::testing::Values(TDatabaseKind::Sqlite, TDatabaseKind::Postgres),
+                         [](const ::testing::TestParamInfo<TDatabaseKind>& kind) {
+                           return kind.param == TDatabaseKind::Sqlite ? std::string("Sqlite") : std::string("Postgres");
+                         });
+
+// The address of a PostgreSQL database carries its password: no line of the hall's ever
+// shows it, not even when the password is wrong.
+TEST(HallOnPostgres, NeverShowsThePasswordOfItsDatabase) {
+  const std::string address = PostgresAdministrator();
+  ASSERT_FALSE(address.empty()) << "the tests' PostgreSQL is not running (hall.PostgresStart)";
+  const std::string password = address.substr(address.find(':', 14) + 1, address.find('@') - address.find(':', 14) - 1);
+  ASSERT_GE(password.size(), 16u);
+  TScratch scratch;
+  {
+    THallProcess hall({"--listen", "127.0.0.1:0", "--database", address}, scratch.Path() / "hall.err");
+    EXPECT_NE(hall.Output().find("games kept in postgresql://127.0.0.1:"), std::string::npos) << hall.Output();
+    hall.Signal(SIGTERM);
+    EXPECT_EQ((hall.Output() + hall.Errors()).find(password), std::string::npos);
+  }
+  std::string wrong = address;
+  wrong.replace(wrong.find(password), password.size(), password + "x");
+  const TRun refused = RunHall({"--listen", "127.0.0.1:0", "--database", wrong}, scratch.Path());
+  EXPECT_EQ(refused.Status, 1);
+  EXPECT_NE(refused.Err.find("password authentication failed"), std::string::npos) << refused.Err;
+  EXPECT_EQ((refused.Out + refused.Err).find(password), std::string::npos) << refused.Err;
+}
+
+}  // namespace
