@@ -68,7 +68,6 @@ const TRecording& TenMinuteGame() {
 
 void VerifyATenMinuteGame(benchmark::State& state) {
   const TRecording& recording = TenMinuteGame();
-  TPlaybackFolder folder;
   for (auto _ : state) {
     const TPlaybackOutcome outcome = PlayRecordingHeadless(recording);
     if (!outcome.Reproduced || !outcome.EnteredTable) state.SkipWithError("the game did not verify");

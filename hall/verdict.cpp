@@ -80,8 +80,6 @@ TVerdict JudgeRecording(const std::vector<uint8_t>& bytes, const THallLimits& li
   TRecording recording;
   if (auto refusal = RefusalBeforePlaying(bytes, limits, recording)) return *refusal;
 
-  TPlaybackFolder folder;
-  if (!folder.Made()) return Refusal(500, "verifier-failed", "the verifier has no folder to play in");
   const TPlaybackOutcome outcome = PlayRecordingHeadless(recording);
   if (!outcome.Refused.empty()) {
     return Refusal(StatusBadRequest, "not-a-recording", "not a recording of this game: " + outcome.Refused);

@@ -50,9 +50,8 @@ TVerdict Refusal(int32_t status, const std::string& code, const std::string& rea
 std::optional<TVerdict> RefusalBeforePlaying(const std::vector<uint8_t>& bytes, const THallLimits& limits,
                                              TRecording& recording);
 
-// The whole judgement: the refusals above, then the game played again headless in a
-// scratch folder (the process's current folder moves there meanwhile: one at a time per
-// process, as the game's state is the program's).
+// The whole judgement: the refusals above, then the game played again headless, writing
+// no file (one at a time per process, as the game's state is the program's).
 TVerdict JudgeRecording(const std::vector<uint8_t>& bytes, const THallLimits& limits);
 
 // The game a recording holds, whatever else its file says: the digest of the game's

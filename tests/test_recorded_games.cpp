@@ -54,6 +54,7 @@ std::vector<uint8_t> HostileRecording(const TRecording& r, const THostile& h) {
   out.Out = {'M', 'V', 'R', 'E', 'C', '\r', '\n', 0x1A};
   out.Byte(RecordingFormatVersion);
   out.Text(h.Version);
+  out.Byte(uint8_t(r.Speed));
   out.Signed(r.PlayStartedAt);
   out.Byte(uint8_t(r.Start));
   out.Byte(uint8_t(r.End));
