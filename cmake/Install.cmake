@@ -12,22 +12,33 @@ set(_debian_dir ${CMAKE_BINARY_DIR}/debian)
 # sanitizers, which do their own checking), and every symbol is bound at start-up, so that
 # the relocation table can be made read-only. A packaged executable carries no
 # compiler-version comments or notes either.
+# The same goes for marovane-replay, the package's verifier of recorded games, and what
+# it is made of.
+set(_shipped_programs marovane marovane-replay)
 if(NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
-  foreach(_target marovane_core marovane)
+  foreach(_target marovane_core marovane marovane_testkit marovane_replay_support marovane-replay)
     target_compile_options(${_target} PRIVATE
       "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
   endforeach()
 endif()
-target_link_options(marovane PRIVATE LINKER:-z,relro,-z,now)
-install(CODE "set(_game [[${MAROVANE_INSTALL_GAMESDIR}/marovane]])
+foreach(_program IN LISTS _shipped_programs)
+  target_link_options(${_program} PRIVATE LINKER:-z,relro,-z,now)
+endforeach()
+# A player with the package can check a recording: the verifier goes beside the game.
+install(TARGETS marovane-replay RUNTIME DESTINATION ${MAROVANE_INSTALL_GAMESDIR})
+install(CODE "set(_games_dir [[${MAROVANE_INSTALL_GAMESDIR}]])
+set(_programs [[${_shipped_programs}]])
 set(_strip [[${CMAKE_STRIP}]])")
 install(CODE [[
 if(CMAKE_INSTALL_DO_STRIP AND _strip)
-  if(NOT IS_ABSOLUTE "${_game}")
-    set(_game "${CMAKE_INSTALL_PREFIX}/${_game}")
-  endif()
-  execute_process(COMMAND "${_strip}" --remove-section=.comment --remove-section=.note
-                          "$ENV{DESTDIR}${_game}" COMMAND_ERROR_IS_FATAL ANY)
+  foreach(_program IN LISTS _programs)
+    set(_path "${_games_dir}/${_program}")
+    if(NOT IS_ABSOLUTE "${_path}")
+      set(_path "${CMAKE_INSTALL_PREFIX}/${_path}")
+    endif()
+    execute_process(COMMAND "${_strip}" --remove-section=.comment --remove-section=.note
+                            "$ENV{DESTDIR}${_path}" COMMAND_ERROR_IS_FATAL ANY)
+  endforeach()
 endif()
 ]])
 
@@ -87,23 +98,24 @@ foreach(_size IN LISTS MAROVANE_ICON_SIZES)
 endforeach()
 
 # Manual pages go compressed, as Debian has them; the launcher's page is a link to the
-# game's, which describes both.
+# game's, which describes both. The verifier has a page of its own.
 set(_man_dir ${CMAKE_BINARY_DIR}/man)
 set(_man_page ${_man_dir}/marovane.6)
+set(_man_replay ${_man_dir}/marovane-replay.6)
 set(_man_link ${_man_dir}/marovane-desktop.6.gz)
 find_program(MAROVANE_GZIP gzip REQUIRED)
 # -n leaves out the name and time, so that the same page always makes the same file.
 add_custom_command(
-  OUTPUT ${_man_page}.gz ${_man_link}
+  OUTPUT ${_man_page}.gz ${_man_replay}.gz ${_man_link}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${_man_dir}
-  COMMAND ${CMAKE_COMMAND} -E copy ${MAROVANE_DATA_DIR}/marovane.6 ${_man_dir}
-  COMMAND ${MAROVANE_GZIP} -9nf ${_man_page}
+  COMMAND ${CMAKE_COMMAND} -E copy ${MAROVANE_DATA_DIR}/marovane.6 ${MAROVANE_DATA_DIR}/marovane-replay.6 ${_man_dir}
+  COMMAND ${MAROVANE_GZIP} -9nf ${_man_page} ${_man_replay}
   COMMAND ${CMAKE_COMMAND} -E create_symlink marovane.6.gz ${_man_link}
-  DEPENDS ${MAROVANE_DATA_DIR}/marovane.6
+  DEPENDS ${MAROVANE_DATA_DIR}/marovane.6 ${MAROVANE_DATA_DIR}/marovane-replay.6
   COMMENT "Preparing the manual pages"
   VERBATIM)
-add_custom_target(marovane_manual ALL DEPENDS ${_man_page}.gz ${_man_link})
-install(FILES ${_man_page}.gz ${_man_link} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+add_custom_target(marovane_manual ALL DEPENDS ${_man_page}.gz ${_man_replay}.gz ${_man_link})
+install(FILES ${_man_page}.gz ${_man_replay}.gz ${_man_link} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 
 # The licences, in Debian's machine-readable copyright format: the game's own (MIT, which
 # that format calls Expat) and that of the font built into the executable. Each text is
@@ -180,7 +192,7 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "seahorses, mantas, a crab and a shark. Eat what is small enough for your size,"
   "grow through four stages, bite the shark's tail, and type your name into the"
   "high-score table. Plays full screen or in a window, with the keyboard or any"
-  "game pad.")
+  "game pad. Every game is recorded; marovane-replay verifies a recording.")
 # The menu entry is written at install time with the launcher's path in it, so the
 # package is installed the way a system is: into DESTDIR, with the prefix it will have.
 set(CPACK_SET_DESTDIR ON)

@@ -2,6 +2,7 @@
 
 #include <SDL_ttf.h>
 
+#include <exception>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -27,4 +28,18 @@ TTF_Font* BuiltInFont(int32_t points) {
   if (!font) throw std::runtime_error(std::string("cannot open the built-in font: ") + TTF_GetError());
   fonts[points] = font;
   return font;
+}
+
+int32_t TextWidthUtf8(const std::string& text, int32_t points, bool bold) {
+  int w = 0, h = 0;
+  try {
+    TTF_Font* font = BuiltInFont(points);
+    // The face is shared: it goes back to plain at once.
+    if (bold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+    TTF_SizeUTF8(font, text.c_str(), &w, &h);
+    if (bold) TTF_SetFontStyle(font, TTF_STYLE_NORMAL);
+  } catch (const std::exception&) {
+    return 0;
+  }
+  return w;
 }

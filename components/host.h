@@ -5,13 +5,24 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
 
+#include "components/host_page.h"
 #include "components/types.h"
 
 class TDirectDrawSurface;
+
+// What the game shows, as far as the host needs to know it to read the keys and pads and
+// to draw over the picture; telling it changes nothing in the game.
+enum class TGameScreen {
+  Title,      // the title screen
+  Play,       // play, and a game over while no name is typed
+  NameEntry,  // a name is typed into the high-score table: keys type what they show
+  Watching,   // a recorded game is played back: the keys are the watcher's
+};
 
 struct THostEvent {
   enum TKind {
@@ -97,6 +108,15 @@ class THost {
   // A short line the host shows over the picture, never in it (empty: none), such as the
   // speed of a game being played back.
   virtual void SetStatusLine(const std::string& /*text*/) {}
+  // What the game shows now (it tells the host after every event and frame that changes
+  // it): the host reads the keys and pads for it, and draws what belongs over it.
+  virtual void ScreenShown(TGameScreen /*screen*/) {}
+  // How to make the help page the host shows over the paused game when the player asks
+  // for it; made afresh each time, so that it can tell where the game stands.
+  virtual void SetHelpPage(std::function<THostPage()> /*make*/) {}
+  // Frames come to be passed over, neither watched nor heard (a recording's wait on the
+  // title): the host need show none of them, and lets none of them sound.
+  virtual void SetPassingOver(bool /*passing*/) {}
 
   // Milliseconds since the host started.
   virtual uint32_t Ticks() = 0;

@@ -3,6 +3,7 @@
 // host of the devices and overrides only that.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -25,6 +26,9 @@ class TWrappingHost : public THost {
   void SetIcon(std::span<const uint8_t> bitmap, TColor key) override { FInner->SetIcon(bitmap, key); }
   void SetFastFrames(bool fast) override { FInner->SetFastFrames(fast); }
   void SetStatusLine(const std::string& text) override { FInner->SetStatusLine(text); }
+  void ScreenShown(TGameScreen screen) override { FInner->ScreenShown(screen); }
+  void SetHelpPage(std::function<THostPage()> make) override { FInner->SetHelpPage(std::move(make)); }
+  void SetPassingOver(bool passing) override { FInner->SetPassingOver(passing); }
   uint32_t Ticks() override { return FInner->Ticks(); }
   bool WaitEvent(THostEvent& event, uint32_t timeoutMs) override { return FInner->WaitEvent(event, timeoutMs); }
   bool Active() override { return FInner->Active(); }

@@ -25,7 +25,6 @@ constexpr uint16_t LastSwimPicture = 3;
 constexpr int32_t StateDyingEnds = 7;
 constexpr int32_t StateFishGone = 8;
 
-constexpr int32_t GrowEvery = 200;    // points between two growth thresholds
 constexpr int32_t GrowthBlink = 100;  // frames of blinking after growing
 constexpr int32_t SpawnBlink = 90;    // frames of blinking, and protection, after a spawn
 constexpr int32_t HighestLevel = 35;

@@ -6,6 +6,10 @@
 
 #include "creatures/creature.h"
 
+// Points between two growth thresholds: the fish grows a stage each time the score
+// passes the next one.
+constexpr int32_t GrowEvery = 200;
+
 class TMyFishSprite : public TAnimalSprite {
  public:
   explicit TMyFishSprite(TSprite* AParent) : TAnimalSprite(AParent, TCreatureKind::MyFish) {}

@@ -54,7 +54,13 @@ constexpr std::string_view NewFileHeader =
     "#   scale = crisp       how the picture is enlarged: crisp, smooth or pixel\n"
     "#   volume = 100        0 to 100\n"
     "#   mute = no           yes: no sound\n"
-    "#   speed = 100         the game's speed in per cent, 50 to 100: slower gives more time\n";
+    "#   speed = 100         the game's speed in per cent, 50 to 100: slower gives more time\n"
+    "#\n"
+    "# Keys and pad buttons, each setting a list that replaces the default (none: nothing);\n"
+    "# marovane --help lists them all, with the names of the keys:\n"
+    "#\n"
+    "#   key.up = up k kp8       key.button1 = z space   key.pause = p     key.help = f1\n"
+    "#   pad.button1 = a         pad.pause = start       pad.quit = back   pad.help = back\n";
 
 std::optional<bool> ParseYesNo(std::string_view text) {
   for (const std::string_view yes : {"yes", "true", "on"}) {
@@ -234,8 +240,10 @@ std::vector<TSettingsProblem> ReadSettingsText(std::string_view text, TPlayerSet
       why = "not \"setting = value\"";
     } else if (const auto which = SettingNamed(parts.Name)) {
       why = TakeValue(*which, parts.Value, settings);
+    } else if (IsBindingSetting(parts.Name)) {
+      why = TakeBinding(parts.Name, parts.Value, settings.Bindings);
     } else {
-      why = "no such setting (there are fullscreen, scale, volume, mute and speed)";
+      why = "no such setting (there are fullscreen, scale, volume, mute, speed, and key. and pad. bindings)";
     }
     if (!why.empty()) problems.push_back(TSettingsProblem{number, Quoted(line), why});
   }
@@ -354,6 +362,33 @@ bool TSettingsFile::Remember(TSetting which, const TPlayerSettings& settings, st
   if (!temporary.Close() || !written || std::rename(temporaryName.c_str(), target->c_str()) != 0) {
     error = "cannot write " + target->string() + ": " + Why(written ? errno : writeFault);
     ::unlink(temporaryName.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool TSettingsFile::Exists() const {
+  struct stat info {};
+  return !FPath.empty() && ::lstat(FPath.c_str(), &info) == 0;
+}
+
+bool TSettingsFile::MakeIfMissing(std::string& error) const {
+  if (FPath.empty()) {
+    error = "there is no home folder to keep them in";
+    return false;
+  }
+  if (Exists()) return true;
+  if (!MakePrivateFolders(fs::path(FPath).parent_path(), error)) return false;
+  TFileDescriptor file(::open(FPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  if (!file.Open()) {
+    if (errno == EEXIST) return true;
+    error = "cannot write " + FPath + ": " + Why(errno);
+    return false;
+  }
+  const std::string text(NewFileHeader);
+  if (!WriteAll(file.Get(), reinterpret_cast<const uint8_t*>(text.data()), text.size()) || !file.Close()) {
+    error = "cannot write " + FPath + ": " + Why(errno);
+    ::unlink(FPath.c_str());
     return false;
   }
   return true;

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "files/bindings.h"
+
 // crisp: whole-number enlargement with a smoothed remainder on a graphics card, one
 //        nearest-neighbour step when the drawing is done in software (the default);
 // smooth: one smoothed step; pixel: the largest whole-number enlargement only, with
@@ -38,6 +40,8 @@ struct TPlayerSettings {
   int32_t Volume = MostVolume;
   bool Muted = false;
   int32_t Speed = FullSpeed;
+  // "key.up = w", "pad.pause = y": what the player bound instead of the defaults.
+  TBindingChoices Bindings;
   bool operator==(const TPlayerSettings&) const = default;
 };
 
@@ -86,6 +90,12 @@ class TSettingsFile {
   // rules ask. A file that exists but cannot be read is never written over. False, with
   // `error`, when the setting could not be kept.
   bool Remember(TSetting which, const TPlayerSettings& settings, std::string& error) const;
+
+  // Whether the file is there (a player's first start has none yet).
+  bool Exists() const;
+  // Makes the file, holding only the comments that explain it, when there is none; true
+  // when it is there afterwards. Never touches a file that is there.
+  bool MakeIfMissing(std::string& error) const;
 
  private:
   std::string FPath;

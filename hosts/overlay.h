@@ -1,7 +1,9 @@
 // What the host draws over the game's picture, never into it: the volume bar after a
-// volume key, fading away, and a status line such as the speed of a game being played
-// back. The game's back surface, and anything kept of it, and the pictures the player
-// takes never hold any of it. This header is the arithmetic; sdl_video draws it.
+// volume key, fading away, a status line such as the speed of a game being played back,
+// the help page, the sign of a game paused behind another window, a new player's hint
+// over the title, the pad's letter picker and the hold of its leave button. The game's
+// back surface, and anything kept of it, and the pictures the player takes never hold
+// any of it. This header is the arithmetic; sdl_video draws it.
 #pragma once
 
 #include <cstdint>
@@ -17,8 +19,18 @@ struct TOverlay {
   int32_t VolumeBarAlpha = 0;  // 0: no bar; up to OpaqueAlpha
   int32_t Volume = 0;          // per cent
   bool Muted = false;
-  std::string Status;  // empty: none
-  bool Empty() const { return VolumeBarAlpha == 0 && Status.empty(); }
+  std::string Status;      // empty: none
+  bool Page = false;       // the help page is up
+  std::string Sign;        // in the middle of the picture: "Paused — click to go on"
+  std::string Hint;        // a line over the title
+  char PickerLetter = 0;   // the letter the pad's picker would type; 0: no picker
+  std::string PickerLine;  // what the pad's buttons do to the name
+  int32_t HoldShare = 0;   // the leave button held, per mille; 0: not shown
+  std::string HoldLabel;
+  bool Empty() const {
+    return VolumeBarAlpha == 0 && Status.empty() && !Page && Sign.empty() && Hint.empty() && PickerLetter == 0 &&
+           HoldShare == 0;
+  }
   bool operator==(const TOverlay&) const = default;
 };
 

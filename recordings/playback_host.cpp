@@ -18,10 +18,31 @@ constexpr int32_t MostSpeed = 8;
 // The multiplication sign, in UTF-8, as the host's text takes it.
 constexpr const char* Times = "\xC3\x97";
 
+// The line over the picture while the title is passed over.
+constexpr const char* PassingOverLine = "Passing over the title \xC2\xB7 a key shows it";
+
 }  // namespace
 
 TPlaybackHost::TPlaybackHost(std::unique_ptr<THost> inner, TRecordingPlayer& player)
-    : TWrappingHost(std::move(inner)), FPlayer(player) {}
+    : TWrappingHost(std::move(inner)), FPlayer(player) {
+  Inner().ScreenShown(TGameScreen::Watching);
+}
+
+void TPlaybackHost::PassOverTheTitle() {
+  if (FPlayer.PlayHasBegun()) return;
+  FPassingOver = true;
+  Inner().SetPassingOver(true);
+  TellTheHost();
+}
+
+void TPlaybackHost::StopPassingOver() {
+  if (!FPassingOver) return;
+  FPassingOver = false;
+  // The pace begins from now.
+  FResumed = FPaceStarted;
+  Inner().SetPassingOver(false);
+  TellTheHost();
+}
 
 bool TPlaybackHost::WaitEvent(THostEvent& event, uint32_t timeoutMs) {
   THostEvent own;
@@ -53,7 +74,7 @@ bool TPlaybackHost::WaitEvent(THostEvent& event, uint32_t timeoutMs) {
       // nothing but the frame timer reads the moved clock.
       if (timeoutMs > 0) return false;
       const int32_t lag = FPlayer.NextFrameLag();
-      if (!FUnpaced) {
+      if (!FUnpaced && !FPassingOver) {
         const int64_t elapsedUs = int64_t(uint32_t(now - FPaceBase)) * 1000;
         const int64_t dueUs = FLastFrameUs + FrameUs * lag / FSpeed;
         FLastFrameUs = elapsedUs - dueUs > MostBehindUs ? elapsedUs : dueUs;
@@ -81,7 +102,13 @@ bool TPlaybackHost::EndOfPlayback(THostEvent& event, uint32_t timeoutMs) {
 
 uint32_t TPlaybackHost::DueIn(uint32_t now) {
   if (FUnpaced) return 0;
-  if (FPaused) return LookAgainMs;
+  // Behind another window, or with the help up, the one watching sees nothing: the
+  // playback waits, and goes on from where it stood.
+  const bool away = !Inner().Active();
+  if (FWatcherAway && !away) FResumed = true;
+  FWatcherAway = away;
+  if (FPaused || away) return LookAgainMs;
+  if (FPassingOver) return 0;
   if (!FPaceStarted) {
     FPaceStarted = true;
     FPaceBase = now;
@@ -112,6 +139,7 @@ void TPlaybackHost::FrameBegins(int32_t LagCount) {
 void TPlaybackHost::FrameEnds() {
   FPlayer.FrameEnds();
   Inner().FrameEnds();
+  if (FPassingOver && (FPlayer.PlayHasBegun() || FPlayer.Finished())) StopPassingOver();
 }
 
 void TPlaybackHost::SetSpeed(int32_t times) {
@@ -126,13 +154,14 @@ void TPlaybackHost::SetPaused(bool paused) {
 }
 
 std::string TPlaybackHost::StatusLine() const {
+  if (FPassingOver) return PassingOverLine;
   const std::string speed = FSpeed > 1 ? std::to_string(FSpeed) + Times : "";
   if (FPaused) return speed.empty() ? "Paused" : "Paused, " + speed;
   return speed;
 }
 
 void TPlaybackHost::TellTheHost() {
-  Inner().SetFastFrames(FSpeed > 1 && !FPaused);
+  Inner().SetFastFrames((FSpeed > 1 || FPassingOver) && !FPaused);
   Inner().SetStatusLine(StatusLine());
 }
 
@@ -142,6 +171,10 @@ void TPlaybackHost::ViewerEvent(const THostEvent& event) {
   if (event.Key == VK_ESCAPE) FPlayer.Stop();
   // A key held down acts once: its repeats would run the speed to the end at once.
   if (event.Repeat) return;
+  if (FPassingOver && event.Key != VK_ESCAPE) {
+    StopPassingOver();
+    return;
+  }
   switch (event.Key) {
     case VK_SPACE: SetPaused(!FPaused); break;
     case VK_RIGHT: SetSpeed(FSpeed * 2); break;

@@ -25,6 +25,11 @@ class TPlaybackHost : public TWrappingHost {
 
   // As fast as the game can go: every frame is due at once.
   void SetUnpaced() { FUnpaced = true; }
+  // The recorded game's wait on its title is passed over as fast as the game can go,
+  // neither shown nor heard, and watching begins with the first frame of play; a key of
+  // the one watching shows the title from where it stands.
+  void PassOverTheTitle();
+  bool PassingOver() const { return FPassingOver; }
 
   // Watching: speed 1 to 8 times the game's own, pause, stop. The real host is told of the
   // speed and the pause (THost::SetFastFrames, SetStatusLine), so that it shows them over
@@ -34,12 +39,14 @@ class TPlaybackHost : public TWrappingHost {
   void SetPaused(bool paused);
   bool Paused() const { return FPaused; }
   // What the host shows over the picture for the speed and the pause: "Paused", "4×"
-  // (UTF-8), both, or nothing at the game's own pace.
+  // (UTF-8), both, or nothing at the game's own pace; while the title is passed over,
+  // that it is.
   std::string StatusLine() const;
 
   // The window's own events during playback. A window closed stops the playback. The keys
   // are the watcher's: Space pauses and resumes, Right doubles the speed up to 8 times,
-  // Left halves it down to the game's own, and Escape stops.
+  // Left halves it down to the game's own, and Escape stops; while the title is passed
+  // over, any other key shows it.
   void ViewerEvent(const THostEvent& event);
 
   // Just before each recorded frame runs, with its LagCount: a real host whose clock only
@@ -50,6 +57,9 @@ class TPlaybackHost : public TWrappingHost {
   bool WaitEvent(THostEvent& event, uint32_t timeoutMs) override;
   // A recorded game was in front at every frame it ran, whatever the window does now.
   bool Active() override { return true; }
+  // What the recorded game shows is not the one watching's: the real host reads the
+  // keys and pads for watching throughout.
+  void ScreenShown(TGameScreen /*screen*/) override {}
   uint64_t RandomSeed() override { return FPlayer.TakeSeed(); }
   void EventHandled() override;
   void FrameBegins(int32_t LagCount) override;
@@ -60,6 +70,7 @@ class TPlaybackHost : public TWrappingHost {
   uint32_t DueIn(uint32_t now);
   void TellTheHost();
   bool EndOfPlayback(THostEvent& event, uint32_t timeoutMs);
+  void StopPassingOver();
 
   TRecordingPlayer& FPlayer;
   // The game's clock: it moves only when a recorded frame is due.
@@ -77,4 +88,6 @@ class TPlaybackHost : public TWrappingHost {
   uint32_t FPaceBase = 0;    // the real host's milliseconds when watching began
   int64_t FLastFrameUs = 0;  // when the last frame was due, from FPaceBase
   bool FResumed = false;
+  bool FPassingOver = false;
+  bool FWatcherAway = false;  // the real host took no input when last asked
 };

@@ -70,6 +70,7 @@ uint64_t TRecordingPlayer::TakeSeed() {
     return StandInSeed;
   }
   FCursor.Next();
+  ++FSeedsTaken;
   return next->Seed;
 }
 

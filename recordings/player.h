@@ -44,6 +44,11 @@ class TRecordingPlayer {
   // world after it is the next game, built by the recording's last event or frame.
   enum TWorld { WorldBeforeTheRecording, WorldOfTheRecording, WorldAfterTheRecording };
   TWorld WorldBuilding(uint16_t outgoingScore);
+  // The world being played now.
+  TWorld World() const { return FWorld; }
+  // The recorded game has left its title: its world took the seed of the play start,
+  // the second seed of the recording after its own world's.
+  bool PlayHasBegun() const { return FSeedsTaken >= 2; }
 
   bool Finished() const { return FFinished; }
   // Empty while the game goes as recorded; otherwise the first thing that went otherwise.
@@ -73,6 +78,7 @@ class TRecordingPlayer {
   bool FFinished = false;
   std::string FDivergence;
   int64_t FFramesRun = 0;
+  int32_t FSeedsTaken = 0;  // by the recording's own world
   TDigest FDigest;
   std::optional<uint16_t> FScoreAtTheEnd;
 };

@@ -22,8 +22,10 @@ constexpr std::string_view Options =
     "  --volume N     the volume, 0 to 100\n"
     "  --mute         start without sound\n"
     "  --speed N      the game's speed in per cent, 50 to 100; slower gives more time\n"
-    "  --play FILE    watch a recorded game: Space pauses, Right doubles the speed (up to\n"
-    "                 8 times), Left halves it, Escape stops\n"
+    "  --play FILE    watch a recorded game from its first frame of play (the wait on its\n"
+    "                 title is passed over; a key shows it): Space pauses, Right doubles\n"
+    "                 the speed (up to 8 times), Left halves it, Escape stops\n"
+    "  --list         list the recorded games, newest first, and end\n"
     "  --scores DIR   keep the high scores in DIR/MV_Highscore.mv\n"
     "  --help         show this help and end\n"
     "  --version      show the version and end\n"
@@ -33,9 +35,31 @@ constexpr std::string_view Options =
     "written there. The high scores are in ~/.local/share/marovane/MV_Highscore.mv and\n"
     "the game's recordings in ~/.local/share/marovane/recordings.\n"
     "\n"
-    "Keys besides the game's: F11 or Alt+Enter, full screen or a window; F7, sound off\n"
-    "and on; F8 and F9, the volume down and up; F12, a picture of the game into\n"
-    "~/Pictures/Marovane. The game itself never hears them.\n";
+    "Keys, and the setting that binds each anew:\n"
+    "  arrows, K J H L, keypad 8 2 4 6   steer (key.up, key.down, key.left, key.right)\n"
+    "  Z or Space     button 1: start, boost, play again (key.button1)\n"
+    "  X or Enter     button 2: stop (key.button2)\n"
+    "  P              pause and go on (key.pause)\n"
+    "  Escape         end the game; on the title, quit (key.quit)\n"
+    "  letters, digits, Space, Backspace, Enter   type a name into the high scores\n"
+    "The window's own keys, which the game never hears: F1 help (key.help); F11 or\n"
+    "Alt+Enter, full screen or a window (key.fullscreen); F7 sound off and on\n"
+    "(key.mute); F8 and F9 the volume down and up (key.volumedown, key.volumeup); F12 a\n"
+    "picture of the game into ~/Pictures/Marovane (key.screenshot).\n"
+    "\n"
+    "Game pad: the left stick or the d-pad steers; A is button 1 (pad.button1), B button\n"
+    "2 (pad.button2); Start pauses (pad.pause); Back held for a second ends the game or,\n"
+    "on the title, quits (pad.quit), and a short press of it shows the help (pad.help);\n"
+    "Back held with Start pressed switches full screen. While a name is typed, up and\n"
+    "down choose a letter, right or A types it, left or B rubs out, Start stores it.\n"
+    "\n"
+    "A binding in the settings file replaces the default: \"key.up = w up\",\n"
+    "\"pad.pause = y\", \"key.screenshot = none\". Keys: a to z, 0 to 9, f1 to f12, up,\n"
+    "down, left, right, space, enter, escape, backspace, tab, shift, ctrl, alt, pause,\n"
+    "insert, delete, home, end, pageup, pagedown, kp0 to kp9, comma, period, minus,\n"
+    "equals, slash, semicolon, quote, backquote, leftbracket, rightbracket, backslash.\n"
+    "Pad buttons: a, b, x, y, back (or select), guide, start, leftstick, rightstick,\n"
+    "leftshoulder, rightshoulder, misc1, paddle1 to paddle4, touchpad.\n";
 
 // The ways an option takes what follows it.
 enum class TTakes { Nothing, Value };
@@ -56,6 +80,12 @@ constexpr TOption OptionTable[] = {
     {"--version", TTakes::Nothing,
      [](TCommandLine& line, std::string_view) {
        if (line.Action != TCommandLine::ShowHelp) line.Action = TCommandLine::ShowVersion;
+       return std::string();
+     }},
+    {"--list", TTakes::Nothing,
+     [](TCommandLine& line, std::string_view) {
+       if (line.Action != TCommandLine::ShowHelp && line.Action != TCommandLine::ShowVersion)
+         line.Action = TCommandLine::ListRecordings;
        return std::string();
      }},
     {"--fullscreen", TTakes::Nothing,

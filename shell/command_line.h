@@ -15,7 +15,7 @@
 #include "hosts/sdl/present_plan.h"
 
 struct TCommandLine {
-  enum TAction { PlayTheGame, WatchARecording, ShowHelp, ShowVersion };
+  enum TAction { PlayTheGame, WatchARecording, ShowHelp, ShowVersion, ListRecordings };
   TAction Action = PlayTheGame;
   std::string Recording;  // the file to watch
   // The folder whose MV_Highscore.mv is the table, instead of the player's data folder.

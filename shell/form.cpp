@@ -17,7 +17,10 @@ TForm1::TForm1() {
   DXDraw1.OnInitializing = [this] { DXDrawInitializing(); };
   DXDraw1.OnInitialize = [this] { Initialize(); };
   DXDraw1.OnFinalize = [this] { Finalize(); };
-  DXTimer1.OnTimer = [this](int32_t LagCount) { Timer(LagCount); };
+  DXTimer1.OnTimer = [this](int32_t LagCount) {
+    Timer(LagCount);
+    TellTheHostTheScreen();
+  };
   DXSound1.Initialize();
   DXWaveList1.DXSound = &DXSound1;
   LoadWaveList(DXWaveList1);
@@ -27,7 +30,10 @@ TForm1::TForm1() {
   }
   DXSpriteEngine1.SetDXDraw(&DXDraw1);
   Application->Input = &DXInput1;
-  Application->OnKeyDown = [this](uint16_t Key) { FormKeyDown(Key); };
+  Application->OnKeyDown = [this](uint16_t Key) {
+    FormKeyDown(Key);
+    TellTheHostTheScreen();
+  };
   Application->OnClose = [this] { DXDraw1.Finalize(); };
   FormCreate();
 }
@@ -65,4 +71,14 @@ void TForm1::PlayWave(TWave wave) {
 
 void TForm1::StopWave(TWave wave) {
   if (TWaveCollectionItem* item = DXWaveList1.Item(wave)) item->Stop();
+}
+
+void TForm1::TellTheHostTheScreen() {
+  if (!Application) return;
+  const TGameScreen screen = NameEntryState == NameEntryTyping ? TGameScreen::NameEntry
+                             : TitleShowing == FlagSet         ? TGameScreen::Title
+                                                               : TGameScreen::Play;
+  if (FScreenTold == screen) return;
+  FScreenTold = screen;
+  Application->Host().ScreenShown(screen);
 }

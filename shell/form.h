@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "assets/image_catalogue.h"
@@ -15,6 +16,7 @@
 #include "components/dxinput.h"
 #include "components/dxsound.h"
 #include "components/dxtimer.h"
+#include "components/host.h"
 #include "engine/sprite.h"
 #include "game/world.h"
 #include "highscores/high_score_table.h"
@@ -103,7 +105,11 @@ class TForm1 : public TGameWorld {
 
  private:
   void DrawHeadsUp(TDirectDrawSurfaceCanvas& canvas);
+  // The host reads the keys and pads for what the game shows: while a name is typed,
+  // letters type. Told after every frame and key event that may change it.
+  void TellTheHostTheScreen();
   bool FClosed = false;
+  std::optional<TGameScreen> FScreenTold;
 };
 
 extern TForm1* Form1;

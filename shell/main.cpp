@@ -20,7 +20,9 @@
 #include "recordings/recorder.h"
 #include "shell/command_line.h"
 #include "shell/form.h"
+#include "shell/help_page.h"
 #include "shell/recorded_game.h"
+#include "shell/recording_list.h"
 
 namespace {
 
@@ -56,9 +58,14 @@ int NoDisplay() {
 // The game in the window: recorded when `recorder` is given, or a recording played back
 // when `player` is, each through a host of its own around the SDL host.
 int RunInTheWindow(TGameRecorder* recorder, TRecordingPlayer* player, TSdlHostSettings settings) {
-  std::unique_ptr<THost> host = CreateSdlHost(std::move(settings));
+  std::unique_ptr<THost> host = CreateSdlHost(settings);
   if (recorder) host = std::make_unique<TRecordingHost>(std::move(host), *recorder);
-  if (player) host = std::make_unique<TPlaybackHost>(std::move(host), *player);
+  if (player) {
+    auto playback = std::make_unique<TPlaybackHost>(std::move(host), *player);
+    // Watching begins where play does.
+    playback->PassOverTheTitle();
+    host = std::move(playback);
+  }
   RecordedRun = TRecordedRun{recorder, player};
   Application = new TApplication(std::move(host));
   // The display is looked for before anything else: without one, the sound drivers
@@ -66,15 +73,18 @@ int RunInTheWindow(TGameRecorder* recorder, TRecordingPlayer* player, TSdlHostSe
   // made the high-score file, for a game that cannot be shown.
   if (!Application->Host().FindDisplay()) return NoDisplay();
   Application->Host().OpenAudio();
+  const TBindings bindings = ResolveBindings(settings.Player.Bindings);
   auto form = std::make_unique<TForm1>();
   if (!form->Show()) {
     form.reset();
     return NoDisplay();
   }
+  Application->Host().SetHelpPage([&form = *form, bindings] { return MakeHelpPage(form, bindings); });
   StageTheGameBeforeTheRecording(*form);
   Application->Run();
   if (player) player->ProgramEnded();
   RecordProgramEnd(*form);
+  Application->Host().SetHelpPage(nullptr);
   form.reset();
   delete Application;
   Application = nullptr;
@@ -120,15 +130,24 @@ int main(int argc, char** argv) {
     switch (line->Action) {
       case TCommandLine::ShowHelp: std::fputs(HelpText().c_str(), stdout); return 0;
       case TCommandLine::ShowVersion: std::printf("%s\n", VersionText().c_str()); return 0;
+      case TCommandLine::ListRecordings: std::fputs(RecordingListText(RecordingsFolder()).c_str(), stdout); return 0;
       case TCommandLine::WatchARecording: return PlayRecording(*line);
       case TCommandLine::PlayTheGame: break;
     }
+    // A player's first start: no settings file yet. The title shows how to start and
+    // where the help is, and the file is made at the end (only its comments), so that
+    // the hint is shown once.
+    const bool firstStart = !TSettingsFile(SettingsFilePath()).Exists();
     HighScoreFilePath = HighScoreFileOf(*line);
     RemoveStaleFiles();
     TSdlHostSettings settings = SettingsOfThisRun(*line);
+    if (firstStart) settings.Hint = FirstStartHint(ResolveBindings(settings.Player.Bindings));
     TGameRecorder recorder(RecordingsFolder());
     recorder.Speed = settings.Player.Speed;
-    return RunInTheWindow(&recorder, nullptr, std::move(settings));
+    const int status = RunInTheWindow(&recorder, nullptr, settings);
+    if (firstStart && status == 0 && !TSettingsFile(settings.SettingsFile).MakeIfMissing(error))
+      std::fprintf(stderr, "marovane: cannot keep the settings: %s\n", error.c_str());
+    return status;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "marovane: %s\n", e.what());
     return 1;

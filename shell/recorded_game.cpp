@@ -204,6 +204,9 @@ void RecordWorldBuilding(TForm1& form) {
 
 void LoadHighScoresOfThisGame(TForm1& form) {
   if (RecordedRun.Player) {
+    // The title after the recorded game shows the table that game left, its own entry
+    // in it, as its file would have held it; the player's own file is never read.
+    if (RecordedRun.Player->World() == TRecordingPlayer::WorldAfterTheRecording) return;
     const TRecordedHighScores& table = RecordedRun.Player->Recording().HighScores;
     for (int32_t k = 1; k <= HighScoreShown; ++k) {
       THighScoreRecord& entry = form.HighScores[size_t(k)];

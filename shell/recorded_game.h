@@ -62,7 +62,8 @@ void DigestTheGame(const TForm1& form, TDigest& digest);
 // what the new one carries over; during playback, the recording's world gets it back.
 void RecordWorldBuilding(TForm1& form);
 // FormCreate's loading of the high-score table: the file's, told to the recorder; during
-// playback, the recording's, and the player's own file is never touched.
+// playback, the recording's (and after the recorded game, the table it left), and the
+// player's own file is never touched.
 void LoadHighScoresOfThisGame(TForm1& form);
 // When the program's loop has ended: a game still under way is kept as it stands.
 void RecordProgramEnd(TForm1& form);

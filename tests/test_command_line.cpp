@@ -58,6 +58,10 @@ INSTANTIATE_TEST_SUITE_P(
         TGoodLine{"Version", {"--version"}, ShowVersion, {}, ""},
         TGoodLine{"HelpWinsOverVersion", {"--version", "--help"}, ShowHelp, {}, ""},
         TGoodLine{"HelpWinsOverPlay", {"--play", "game.mvrec", "--help"}, ShowHelp, {}, "game.mvrec"},
+        TGoodLine{"List", {"--list"}, ListRecordings, {}, ""},
+        TGoodLine{"ListWinsOverPlay", {"--play", "game.mvrec", "--list"}, ListRecordings, {}, "game.mvrec"},
+        TGoodLine{"VersionWinsOverList", {"--list", "--version"}, ShowVersion, {}, ""},
+        TGoodLine{"HelpWinsOverList", {"--list", "--help"}, ShowHelp, {}, ""},
         TGoodLine{"Window", {"--window"}, PlayTheGame, With([](TPlayerSettings& s) { s.FullScreen = false; }), ""},
         TGoodLine{"FullScreen", {"--fullscreen"}, PlayTheGame, {}, ""},
         TGoodLine{"WindowThenFullScreenTheLastCounts", {"--window", "--fullscreen"}, PlayTheGame, {}, ""},
@@ -176,7 +180,7 @@ TEST(CommandLine, WinsOverTheSettingsFileOnlyForWhatItNames) {
 }
 
 TEST(CommandLine, HelpNamesEveryOptionAndTheUsageIsShort) {
-  for (const char* option : {"--fullscreen", "--window", "--scale", "--volume", "--mute", "--speed", "--play",
+  for (const char* option : {"--fullscreen", "--window", "--scale", "--volume", "--mute", "--speed", "--play", "--list",
                              "--scores", "--help", "--version"}) {
     EXPECT_NE(HelpText().find(option), std::string::npos) << option;
   }

@@ -55,7 +55,8 @@ TEST_P(SettingsText, GivesItsSettingsAndNamesItsBadLines) {
   }
 }
 
-const std::string NoSuchSetting = "no such setting (there are fullscreen, scale, volume, mute and speed)";
+const std::string NoSuchSetting =
+    "no such setting (there are fullscreen, scale, volume, mute, speed, and key. and pad. bindings)";
 
 INSTANTIATE_TEST_SUITE_P(
     , SettingsText,

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "components/application.h"
+#include "game/game_state.h"
 #include "recordings/playback_host.h"
 #include "recordings/player.h"
 #include "tests/recording_test_support.h"
@@ -170,6 +171,72 @@ TEST_F(Watching, EightTimesRunsEightFramesInTheTimeOfOne) {
   while (!Player->Finished()) PaceAt(now += 20);
   EXPECT_EQ(Player->Divergence(), "");
   EXPECT_EQ(Player->FramesRun(), Recording.Frames);
+}
+
+// Watching begins where play does: the recorded game's 20 frames on its title run at
+// once, unseen and unheard, with a line that says so, and the pace begins with play.
+TEST_F(Watching, PassesOverTheTitleToTheFirstFrameOfPlay) {
+  StartWatching();
+  Playback().PassOverTheTitle();
+  EXPECT_TRUE(Game->Host().PassingOver);
+  EXPECT_EQ(Game->Host().StatusLine, "Passing over the title \xC2\xB7 a key shows it");
+  PaceAt(1000);
+  EXPECT_EQ(TitleShowing, FlagClear);
+  EXPECT_TRUE(Player->PlayHasBegun());
+  EXPECT_FALSE(Playback().PassingOver());
+  EXPECT_FALSE(Game->Host().PassingOver);
+  EXPECT_EQ(Game->Host().StatusLine, "");
+  const int64_t atPlay = Player->FramesRun();
+  EXPECT_GT(atPlay, 20);
+  PaceAt(1000 + 20);
+  EXPECT_EQ(Player->FramesRun(), atPlay + 1) << "from here on at the game's own pace";
+  while (!Player->Finished()) PaceAt(Game->Host().Clock + 20);
+  EXPECT_EQ(Player->Divergence(), "");
+}
+
+TEST_F(Watching, AKeyShowsTheTitle) {
+  StartWatching();
+  Playback().PassOverTheTitle();
+  Press(VK_UP);
+  EXPECT_FALSE(Playback().PassingOver());
+  EXPECT_FALSE(Game->Host().PassingOver);
+  EXPECT_FALSE(Playback().Paused()) << "the key does only that";
+  PaceAt(1000);
+  EXPECT_EQ(Player->FramesRun(), 1);
+  EXPECT_EQ(TitleShowing, FlagSet);
+}
+
+// Behind another window, or with the help up, the one watching sees nothing: the
+// playback waits, and goes on from where it stood rather than racing to catch up.
+TEST_F(Watching, WaitsWhileTheWindowTakesNoInput) {
+  StartWatching();
+  PaceAt(1000);
+  ASSERT_EQ(Player->FramesRun(), 1);
+  Game->Host().WindowActive = false;
+  PaceAt(1200);
+  EXPECT_EQ(Player->FramesRun(), 1);
+  Game->Host().WindowActive = true;
+  PaceAt(1200);
+  PaceAt(1220);
+  EXPECT_EQ(Player->FramesRun(), 2);
+}
+
+// The title after the recorded game shows the table that game left (here as if it had
+// stored a name), not the one it began with.
+TEST_F(Watching, TheTitleAfterTheGameShowsTheTableItLeft) {
+  StartWatching();
+  Playback().SetUnpaced();
+  Application->ProcessMessages();
+  Application->HandleTimers();
+  ASSERT_EQ(Game->Form().HighScores[1].NameText(), Recording.HighScores[0].Name);
+  Game->Form().HighScores[1].SetName("LEFT BY THE GAME");
+  while (!Application->Terminated()) {
+    Application->ProcessMessages();
+    if (!Application->Terminated()) Application->HandleTimers();
+  }
+  ASSERT_EQ(Player->World(), TRecordingPlayer::WorldAfterTheRecording) << "ends with Escape, back to the title";
+  EXPECT_EQ(Player->Divergence(), "");
+  EXPECT_EQ(Game->Form().HighScores[1].NameText(), "LEFT BY THE GAME");
 }
 
 }  // namespace

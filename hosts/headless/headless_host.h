@@ -64,6 +64,8 @@ class THeadlessHost : public THost {
   void SetCursorVisible(bool visible) override { CursorVisible = visible; }
   void SetFastFrames(bool fast) override { FastFrames = fast; }
   void SetStatusLine(const std::string& text) override { StatusLine = text; }
+  void ScreenShown(TGameScreen screen) override { Screen = screen; }
+  void SetPassingOver(bool passing) override { PassingOver = passing; }
   uint32_t Ticks() override { return Clock; }
   bool WaitEvent(THostEvent& event, uint32_t timeoutMs) override;
   bool Active() override { return WindowActive; }
@@ -88,6 +90,8 @@ class THeadlessHost : public THost {
   bool CursorVisible = true;
   bool FastFrames = false;
   std::string StatusLine;
+  TGameScreen Screen = TGameScreen::Title;
+  bool PassingOver = false;
   int64_t Presented = 0;
   std::vector<std::string> Warnings;
   THeadlessAudio& AudioLog() { return *FAudio; }

@@ -219,6 +219,10 @@ void TMixerAudio::Halt(int32_t channel) {
   c.Mixer = -1;
 }
 
+void TMixerAudio::HaltAll() {
+  for (size_t channel = 0; channel < FChannels.size(); ++channel) Halt(int32_t(channel));
+}
+
 bool TMixerAudio::Playing(int32_t channel) {
   const TChannel& c = FChannels[size_t(channel)];
   return c.Mixer >= 0 && Mix_Playing(c.Mixer) != 0;

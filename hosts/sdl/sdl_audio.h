@@ -87,6 +87,8 @@ class TMixerAudio : public TAudioDevice {
   // Silences the channel at once for the game, while what it was sounding fades out.
   void Halt(int32_t channel) override;
   bool Playing(int32_t channel) override;
+  // Every copy sounding now fades out, as if the game had stopped it.
+  void HaltAll();
 
   // How many channels are sounding a wave (by its item) right now; tails fading out
   // after a stop are not counted.

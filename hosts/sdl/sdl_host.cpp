@@ -12,8 +12,10 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "components/surface.h"
+#include "files/bindings.h"
 #include "files/png_writer.h"
 #include "files/screenshot.h"
 #include "hosts/game_clock.h"
@@ -33,6 +35,32 @@ constexpr uint64_t FramesStoppedMs = 100;
 // the volume bar runs at about 30 pictures a second.
 constexpr uint64_t OverlayStepMs = 33;
 constexpr uint64_t Never = UINT64_MAX;
+// A new player's hint stays this long over the title.
+constexpr uint64_t HintShownMs = 8000;
+// Frames passed over show now and then, so that the one waiting sees them go by.
+constexpr uint64_t PassingOverShownEveryMs = 250;
+// The hold of the pad's leave button is drawn in this many steps.
+constexpr int32_t HoldSteps = 25;
+// UTF-8: an em dash, and the arrows of the letter picker.
+constexpr const char* PausedSign = "Paused \xE2\x80\x94 click to go on";
+constexpr const char* UpDown = "\xE2\x96\xB2\xE2\x96\xBC";
+constexpr const char* LeftArrow = "\xE2\x97\x80";
+constexpr const char* RightArrow = "\xE2\x96\xB6";
+constexpr const char* Dot = "  \xC2\xB7  ";
+
+// A press of a key, a mouse button or a pad's button: what closes the help and brings a
+// game paused behind another window back.
+bool IsAPress(const SDL_Event& e) {
+  // A game controller's press comes as a joystick's too; only one of the two counts.
+  return (e.type == SDL_KEYDOWN && !e.key.repeat) || e.type == SDL_MOUSEBUTTONDOWN ||
+         e.type == SDL_CONTROLLERBUTTONDOWN ||
+         (e.type == SDL_JOYBUTTONDOWN && !SDL_GameControllerFromInstanceID(e.jbutton.which));
+}
+
+bool IsAPadComingOrGoing(const SDL_Event& e) {
+  return e.type == SDL_JOYDEVICEADDED || e.type == SDL_JOYDEVICEREMOVED || e.type == SDL_CONTROLLERDEVICEADDED ||
+         e.type == SDL_CONTROLLERDEVICEREMOVED;
+}
 
 // Files the host writes for the player (a setting changed, a picture taken), written one
 // after the other on a thread of their own: a slow disk never holds up a frame. What is
@@ -89,9 +117,16 @@ class TSdlHost : public THost {
       : FSettings(settings.Player),
         FSettingsFile(std::move(settings.SettingsFile)),
         FRealClock(std::move(settings.RealClock)),
-        FClock(FSettings.Speed) {
+        FClock(FSettings.Speed),
+        FBindings(ResolveBindings(FSettings.Bindings)),
+        FHint(std::move(settings.Hint)) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The click that brings the window back to the front also lets a paused game go on:
+    // SDL would otherwise drop it.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS);
+    FInput.Clock = [this] { return RealNow(); };
+    FInput.SetBindings(FBindings);
     FInput.OpenPads();
     FVideo.SetStartFullScreen(FSettings.FullScreen);
     FVideo.SetScaleChoice(FSettings.Scale);
@@ -117,9 +152,10 @@ class TSdlHost : public THost {
     FBack = &back;
     const uint64_t now = RealNow();
     FLastFrameMs = now;
+    if (!FHint.empty() && FHintFrom == 0) FHintFrom = now;
     // Faster than the screen can show them, frames wait their turn and the newest is
     // shown; one that waits and is not replaced is shown once the screen is ready.
-    if (FFastFrames && FShownAny && now - FLastShownMs < FVideo.RefreshMs()) {
+    if ((FFastFrames || FPassingOver) && FShownAny && now - FLastShownMs < HeldFrameMs()) {
       FFrameHeld = true;
       return;
     }
@@ -134,15 +170,35 @@ class TSdlHost : public THost {
     FFastFrames = fast;
     // Waiting for the screen at every frame would hold a fast playback to the screen's
     // pace; the frames that are shown are few enough without it.
-    FVideo.SetVSync(!fast);
+    FVideo.SetVSync(!(fast || FPassingOver));
   }
 
   void SetStatusLine(const std::string& text) override { FStatusLine = text; }
 
+  void ScreenShown(TGameScreen screen) override {
+    FScreen = screen;
+    FInput.SetScreen(screen);
+    // The hint is for the title only: once play begins it has done its work.
+    if (screen != TGameScreen::Title) FHint.clear();
+  }
+
+  void SetHelpPage(std::function<THostPage()> make) override { FMakeHelpPage = std::move(make); }
+
+  // The frames passed over are silent: what they started is stopped when they end, and
+  // the volume is the player's again.
+  void SetPassingOver(bool passing) override {
+    if (passing == FPassingOver) return;
+    FPassingOver = passing;
+    FVideo.SetVSync(!(passing || FFastFrames));
+    if (FAudio && !passing) FAudio->HaltAll();
+    if (FAudio) FAudio->SetVolume(FSettings.Volume, FSettings.Muted || FPassingOver);
+    if (!passing && FBack) Show(RealNow(), true);
+  }
+
   void OpenAudio() override {
     if (FAudio) return;
     FAudio = OpenMixerAudio();
-    if (FAudio) FAudio->SetVolume(FSettings.Volume, FSettings.Muted);
+    if (FAudio) FAudio->SetVolume(FSettings.Volume, FSettings.Muted || FPassingOver);
   }
   TAudioDevice* Audio() override { return FAudio.get(); }
 
@@ -155,10 +211,13 @@ class TSdlHost : public THost {
       for (;;) {
         // SIGINT and SIGTERM end the game as the window's close does.
         if (FQuitSignals.Take()) Emit(THostEvent::Quit);
+        // A pad's button held long enough acts by itself.
+        FInput.Tick();
         if (!FPending.empty()) break;
         ShowWhatIsOwed(RealNow());
         const uint64_t now = RealNow();
-        const uint64_t slice = std::min(deadline > now ? deadline - now : 0, MillisecondsToWhatIsOwed(now));
+        uint64_t slice = std::min(deadline > now ? deadline - now : 0, MillisecondsToWhatIsOwed(now));
+        if (const auto tick = FInput.NextTick()) slice = std::min(slice, *tick > now ? *tick - now : 0);
         SDL_Event e;
         const int got = slice == 0 ? SDL_PollEvent(&e) : SDL_WaitEventTimeout(&e, int(slice));
         if (got) {
@@ -178,7 +237,9 @@ class TSdlHost : public THost {
     return true;
   }
 
-  bool Active() override { return FVideo.InFront(); }
+  // Behind another window, with the help up, and until the player clicks back into a
+  // window that had lost the keyboard, the game has no frames and no input.
+  bool Active() override { return FVideo.InFront() && !FHelpShown && !FAwaitingClick; }
 
   void ShowWarning(const std::string& text) override {
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Marovane", text.c_str(), FVideo.Window());
@@ -194,31 +255,73 @@ class TSdlHost : public THost {
   // Everything one SDL event means to the game goes into FPending, in order.
   void Translate(const SDL_Event& e) {
     switch (e.type) {
-      case SDL_QUIT: Emit(THostEvent::Quit); break;
-      case SDL_KEYDOWN:
-      case SDL_KEYUP: HostKey(FInput.TranslateKey(e.key)); break;
+      case SDL_QUIT: Emit(THostEvent::Quit); return;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
           FVideo.SetFocused(true);
-          Emit(THostEvent::FocusGained);
+          ActivityChanged();
         } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
           FVideo.SetFocused(false);
-          FInput.ForgetPad();
-          Emit(THostEvent::FocusLost);
+          // Back in front, the game waits for the player to say so.
+          FAwaitingClick = true;
+          ActivityChanged();
         } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           // No frame may follow soon: the game could be paused or in the background.
           FVideo.PresentAgain();
         }
-        break;
-      default: FInput.TranslatePad(e); break;
+        return;
+      default: break;
+    }
+    // The help up, or the window clicked back into: the first press only takes the help
+    // away or lets the game go on, and neither it nor anything else reaches the game. The
+    // click that brings the window to the front may come before the window knows it is.
+    if (FHelpShown || FAwaitingClick) {
+      if (IsAPress(e)) {
+        FHelpShown = false;
+        FAwaitingClick = false;
+        FVideo.SetPage(nullptr);
+        ActivityChanged();
+      }
+      if (IsAPadComingOrGoing(e)) FInput.TranslatePad(e);
+      return;
+    }
+    if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
+      HostKey(FInput.TranslateKey(e.key));
+    } else {
+      HostKey(FInput.TranslatePad(e));
     }
   }
 
   void Emit(THostEvent::TKind kind) { FPending.push_back(THostEvent::Of(kind)); }
 
+  // The game is told when it can no longer take input, so that it lets go of every key
+  // and button it held, and again when it can; the picture shows why at once.
+  void ActivityChanged() {
+    const bool active = Active();
+    if (active != FActiveTold) {
+      FActiveTold = active;
+      if (active) {
+        Emit(THostEvent::FocusGained);
+      } else {
+        FInput.ForgetPad();
+        FInput.ForgetKeys();
+        Emit(THostEvent::FocusLost);
+      }
+    }
+    if (FBack) Show(RealNow(), false);
+  }
+
+  void OpenHelp() {
+    if (!FMakeHelpPage || FHelpShown) return;
+    FVideo.SetPage(std::make_shared<THostPage>(FMakeHelpPage()));
+    FHelpShown = true;
+    ActivityChanged();
+  }
+
   void HostKey(THostKey key) {
     switch (key) {
       case THostKey::None: return;
+      case THostKey::Help: OpenHelp(); return;
       case THostKey::FullScreen:
         FVideo.ToggleFullScreen();
         FSettings.FullScreen = FVideo.FullScreen();
@@ -246,7 +349,7 @@ class TSdlHost : public THost {
   }
 
   void VolumeChanged() {
-    if (FAudio) FAudio->SetVolume(FSettings.Volume, FSettings.Muted);
+    if (FAudio) FAudio->SetVolume(FSettings.Volume, FSettings.Muted || FPassingOver);
     FVolumeBar.Show(FSettings.Volume, FSettings.Muted, RealNow());
   }
 
@@ -288,8 +391,41 @@ class TSdlHost : public THost {
     TOverlay overlay;
     FVolumeBar.DrawInto(overlay, now);
     overlay.Status = FStatusLine;
+    overlay.Page = FHelpShown;
+    if (!FVideo.InFront() || FAwaitingClick) overlay.Sign = PausedSign;
+    if (HintShown(now)) overlay.Hint = FHint;
+    if (FInput.Picking() && !FHelpShown) {
+      overlay.PickerLetter = FInput.PickerLetter();
+      overlay.PickerLine = PickerLine();
+    }
+    if (const int32_t share = FInput.HoldShare(); share > 0) {
+      overlay.HoldShare = std::max(1, share * HoldSteps / 1000) * 1000 / HoldSteps;
+      overlay.HoldLabel = HoldLabel();
+    }
     return overlay;
   }
+
+  bool HintShown(uint64_t now) const {
+    return !FHint.empty() && FHintFrom != 0 && now < FHintFrom + HintShownMs && FScreen == TGameScreen::Title;
+  }
+
+  // What the pad's buttons do to a name, by the player's bindings.
+  std::string PickerLine() const {
+    const auto label = [this](TAction action) { return ButtonsLabel(FBindings.Buttons[size_t(action)]); };
+    return std::string(UpDown) + " letter" + Dot + label(TAction::Button1) + " or " + RightArrow + " type it" + Dot +
+           label(TAction::Button2) + " or " + LeftArrow + " rub out" + Dot + label(TAction::Pause) + " done";
+  }
+
+  std::string HoldLabel() const {
+    const std::vector<TPadButton>& buttons = FBindings.Buttons[size_t(TAction::Quit)];
+    const std::string button = buttons.empty() ? "the button" : std::string(PadButtonLabel(buttons.front()));
+    const char* what = FScreen == TGameScreen::Title      ? "quit"
+                       : FScreen == TGameScreen::Watching ? "stop watching"
+                                                          : "end the game";
+    return "Keep holding " + button + " to " + what;
+  }
+
+  uint64_t HeldFrameMs() const { return FPassingOver ? PassingOverShownEveryMs : FVideo.RefreshMs(); }
 
   // Shows the back surface anew (`newFrame`) or the last frame again, with the overlay as
   // it stands at `now`.
@@ -312,7 +448,7 @@ class TSdlHost : public THost {
   void ShowWhatIsOwed(uint64_t now) {
     if (!FBack) return;
     if (FFrameHeld) {
-      if (now - FLastShownMs >= FVideo.RefreshMs()) Show(now, true);
+      if (now - FLastShownMs >= HeldFrameMs()) Show(now, true);
       return;
     }
     if (now - FLastFrameMs >= FramesStoppedMs && !(OverlayAt(now) == FDrawnOverlay)) Show(now, false);
@@ -322,10 +458,12 @@ class TSdlHost : public THost {
     if (!FBack) return Never;
     uint64_t wait = Never;
     if (FFrameHeld) {
-      const uint64_t due = FLastShownMs + FVideo.RefreshMs();
+      const uint64_t due = FLastShownMs + HeldFrameMs();
       wait = due > now ? due - now : 0;
     }
-    if (FVolumeBar.Fading(now) || !(OverlayAt(now) == FDrawnOverlay)) wait = std::min(wait, OverlayStepMs);
+    if (FVolumeBar.Fading(now) || FInput.NextTick() || !(OverlayAt(now) == FDrawnOverlay))
+      wait = std::min(wait, OverlayStepMs);
+    if (HintShown(now)) wait = std::min(wait, FHintFrom + HintShownMs - now);
     return wait;
   }
 
@@ -349,6 +487,16 @@ class TSdlHost : public THost {
   TVolumeBar FVolumeBar;
   std::string FStatusLine;
   TOverlay FDrawnOverlay;
+
+  TBindings FBindings;
+  TGameScreen FScreen = TGameScreen::Title;
+  std::function<THostPage()> FMakeHelpPage;
+  bool FHelpShown = false;
+  bool FAwaitingClick = false;  // the window lost the keyboard: a press lets the game go on
+  bool FActiveTold = true;      // what the game last heard: in front (FocusGained) or not
+  std::string FHint;
+  uint64_t FHintFrom = 0;  // when the first frame showed it
+  bool FPassingOver = false;
 
   std::atomic<bool> FSettingsFaultTold = false;
   TFileWriter FWriter;  // last: it finishes before anything it may use goes

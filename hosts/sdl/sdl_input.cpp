@@ -8,29 +8,77 @@ namespace {
 
 int32_t Scale(int16_t raw) { return std::clamp(int32_t(raw) * 1000 / 32767, -1000, 1000); }
 
-// The host's own keys. None is a key the game binds or types (the arrows, H J K L, the
-// keypad's 8 2 4 6, Z, Space, X, Enter, P, Escape, Backspace, F2, letters and digits),
-// and F5, F6 and F10 are left to the desktop, which may use them.
-struct THostKeyBinding {
-  SDL_Keycode Key;
-  THostKey Asks;
-  bool Repeats;  // acts again while held down
-};
+// The host's own actions, whether a key or a pad button asks for them. Their keys
+// (F1, F7 to F9, F11 and F12 unless the player chose others) are none the game binds or
+// types by default, and F5, F6 and F10 are left to the desktop, which may use them.
+THostKey HostKeyOf(std::optional<TAction> action) {
+  if (!action) return THostKey::None;
+  switch (*action) {
+    case TAction::Help: return THostKey::Help;
+    case TAction::FullScreen: return THostKey::FullScreen;
+    case TAction::Mute: return THostKey::Mute;
+    case TAction::VolumeDown: return THostKey::VolumeDown;
+    case TAction::VolumeUp: return THostKey::VolumeUp;
+    case TAction::Screenshot: return THostKey::Screenshot;
+    default: return THostKey::None;
+  }
+}
 
-constexpr THostKeyBinding HostKeys[] = {
-    {SDLK_F11, THostKey::FullScreen, false}, {SDLK_F7, THostKey::Mute, false},
-    {SDLK_F8, THostKey::VolumeDown, true},   {SDLK_F9, THostKey::VolumeUp, true},
-    {SDLK_F12, THostKey::Screenshot, false},
-};
+// A game controller's buttons, numbered as the bindings number them.
+static_assert(int(TPadButton::A) == SDL_CONTROLLER_BUTTON_A && int(TPadButton::B) == SDL_CONTROLLER_BUTTON_B &&
+              int(TPadButton::X) == SDL_CONTROLLER_BUTTON_X && int(TPadButton::Y) == SDL_CONTROLLER_BUTTON_Y &&
+              int(TPadButton::Back) == SDL_CONTROLLER_BUTTON_BACK &&
+              int(TPadButton::Guide) == SDL_CONTROLLER_BUTTON_GUIDE &&
+              int(TPadButton::Start) == SDL_CONTROLLER_BUTTON_START &&
+              int(TPadButton::LeftStick) == SDL_CONTROLLER_BUTTON_LEFTSTICK &&
+              int(TPadButton::RightStick) == SDL_CONTROLLER_BUTTON_RIGHTSTICK &&
+              int(TPadButton::LeftShoulder) == SDL_CONTROLLER_BUTTON_LEFTSHOULDER &&
+              int(TPadButton::RightShoulder) == SDL_CONTROLLER_BUTTON_RIGHTSHOULDER &&
+              int(TPadButton::Misc1) == SDL_CONTROLLER_BUTTON_MISC1 &&
+              int(TPadButton::Paddle1) == SDL_CONTROLLER_BUTTON_PADDLE1 &&
+              int(TPadButton::Paddle4) == SDL_CONTROLLER_BUTTON_PADDLE4 &&
+              int(TPadButton::Touchpad) == SDL_CONTROLLER_BUTTON_TOUCHPAD &&
+              PadButtonCount == SDL_CONTROLLER_BUTTON_MAX);
 
 }  // namespace
 
+void TSdlInput::SetBindings(const TBindings& bindings) {
+  FKeys = TKeyTranslator(bindings);
+  FKeys.SetScreen(FScreen);
+  FPadActions.SetBindings(bindings);
+}
+
+void TSdlInput::SetScreen(TGameScreen screen) {
+  FScreen = screen;
+  FKeys.SetScreen(screen);
+  FPadActions.SetScreen(screen);
+  ChoosePicking();
+}
+
+void TSdlInput::ChoosePicking() {
+  const bool picking = FScreen == TGameScreen::NameEntry && FController;
+  if (picking == FPadActions.Picking()) return;
+  FPadActions.SetPicking(picking);
+  // The game lets go of the steering the picker takes; given back, the pad's steering is
+  // reported again as it stands.
+  for (int axis = 0; axis < 2; ++axis) {
+    if (picking) {
+      if (FReportedAxis[axis] != 0) Emit(THostEvent::OfAxis(axis, 0));
+      FReportedAxis[axis] = 0;
+    } else {
+      EmitAxis(axis);
+    }
+  }
+}
+
+uint64_t TSdlInput::Now() const { return Clock ? Clock() : SDL_GetTicks64(); }
+
+void TSdlInput::Tick() { FPadActions.Tick(Now()); }
+
+int32_t TSdlInput::HoldShare() const { return FPadActions.HoldShare(Now()); }
+
 THostKey TSdlInput::TranslateKey(const SDL_KeyboardEvent& key) {
   const bool down = key.type == SDL_KEYDOWN;
-  for (const THostKeyBinding& binding : HostKeys) {
-    if (key.keysym.sym != binding.Key) continue;
-    return down && (!key.repeat || binding.Repeats) ? binding.Asks : THostKey::None;
-  }
   // Alt+Enter belongs to the host: it switches between full screen and a window, and
   // neither its press, its repeats nor its release reach the game, where Enter is
   // button 2 and commits a typed name. The release must go too, or an Enter already
@@ -46,22 +94,29 @@ THostKey TSdlInput::TranslateKey(const SDL_KeyboardEvent& key) {
       return down && !key.repeat ? THostKey::FullScreen : THostKey::None;
     }
   }
-  const THostEvent out = THostEvent::OfKey(down, VirtualKeyFromSdl(key.keysym.sym), key.repeat != 0);
-  if (out.Key != 0) Emit(out);
-  return THostKey::None;
+  const uint16_t code = VirtualKeyFromSdl(key.keysym.sym);
+  if (code == 0) return THostKey::None;
+  const int32_t id = int32_t(key.keysym.sym);
+  const TKeyOutcome outcome = down ? FKeys.Press(id, code, key.repeat != 0) : FKeys.Release(id);
+  if (outcome.Event) Emit(*outcome.Event);
+  return HostKeyOf(outcome.HostAction);
 }
 
-void TSdlInput::TranslatePad(const SDL_Event& e) {
+THostKey TSdlInput::TranslatePad(const SDL_Event& e) {
   switch (e.type) {
     // SDL reports a new pad twice, as a joystick and, when it has a mapping, as a game
     // controller; a mapping added for a pad already in use arrives as the second alone.
     case SDL_JOYDEVICEADDED:
-    case SDL_CONTROLLERDEVICEADDED: ChoosePad(); break;
+    case SDL_CONTROLLERDEVICEADDED:
+      ChoosePad();
+      ChoosePicking();
+      break;
     case SDL_JOYDEVICEREMOVED:
     case SDL_CONTROLLERDEVICEREMOVED:
       if (PadOpen() && (e.type == SDL_JOYDEVICEREMOVED ? e.jdevice.which : e.cdevice.which) == PadInstance()) {
         ClosePad();
         ChoosePad();
+        ChoosePicking();
       }
       break;
     case SDL_CONTROLLERAXISMOTION:
@@ -73,7 +128,7 @@ void TSdlInput::TranslatePad(const SDL_Event& e) {
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
       if (FController && e.cbutton.which == PadInstance()) {
-        ControllerButton(e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN);
+        return ControllerButton(e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN);
       }
       break;
     case SDL_JOYAXISMOTION:
@@ -95,6 +150,7 @@ void TSdlInput::TranslatePad(const SDL_Event& e) {
       break;
     default: break;
   }
+  return THostKey::None;
 }
 
 void TSdlInput::StickMoved(int axis, int16_t raw) {
@@ -106,6 +162,7 @@ void TSdlInput::StickMoved(int axis, int16_t raw) {
 // stick resting inside one reading does not flood the queue.
 void TSdlInput::EmitAxis(int axis) {
   const int32_t value = FPad[axis] != 0 ? FPad[axis] : FStick[axis];
+  if (FPadActions.Steering(axis, value, Now())) return;
   if (value == FReportedAxis[axis]) return;
   FReportedAxis[axis] = value;
   Emit(THostEvent::OfAxis(axis, value));
@@ -117,18 +174,16 @@ void TSdlInput::EmitButton(int32_t number, bool down) {
   Emit(THostEvent::OfButton(number, down));
 }
 
-void TSdlInput::ControllerButton(uint8_t button, bool down) {
+THostKey TSdlInput::ControllerButton(uint8_t button, bool down) {
   switch (button) {
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: DPadButton(0, -1000, down); return;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: DPadButton(0, 1000, down); return;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: DPadButton(1, -1000, down); return;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: DPadButton(1, 1000, down); return;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: DPadButton(0, -1000, down); return THostKey::None;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: DPadButton(0, 1000, down); return THostKey::None;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: DPadButton(1, -1000, down); return THostKey::None;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: DPadButton(1, 1000, down); return THostKey::None;
     default: break;
   }
-  // SDL numbers A and B first, so A is button 1 and B button 2; the rest follow in
-  // SDL's order.
-  static_assert(SDL_CONTROLLER_BUTTON_A == 0 && SDL_CONTROLLER_BUTTON_B == 1);
-  EmitButton(int32_t(button) + 1, down);
+  if (button >= PadButtonCount) return THostKey::None;
+  return HostKeyOf(FPadActions.Button(TPadButton(button), down, Now()));
 }
 
 // Letting go of one direction leaves the axis to the opposite one if that was pressed
@@ -175,6 +230,7 @@ void TSdlInput::ClosePad() {
   EmitAxis(0);
   EmitAxis(1);
   for (int32_t number = 1; number <= 32; ++number) EmitButton(number, false);
+  FPadActions.ReleaseAll();
   if (FController) SDL_GameControllerClose(FController);
   if (FJoystick) SDL_JoystickClose(FJoystick);
   FController = nullptr;
@@ -185,4 +241,5 @@ void TSdlInput::ForgetPad() {
   FStick[0] = FStick[1] = FPad[0] = FPad[1] = 0;
   FReportedAxis[0] = FReportedAxis[1] = 0;
   FReportedButtons.reset();
+  FPadActions.Forget();
 }

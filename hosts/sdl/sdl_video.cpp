@@ -75,19 +75,63 @@ struct TStatusLook {
   int32_t Points = 15;
 };
 constexpr TStatusLook StatusLook;
+// What is drawn over the title, the name entry and the middle of the picture, in the
+// game's pixels.
+struct TSignLook {
+  int32_t Points = 24;
+  int32_t Padding = 18;
+};
+constexpr TSignLook SignLook;
+struct THintLook {
+  int32_t Top = 96;
+  int32_t Points = 15;
+  int32_t Padding = 10;
+};
+constexpr THintLook HintLook;
+struct TPickerLook {
+  int32_t Top = 432;  // under the game's prompt and the name
+  int32_t Width = 520, Height = 100;
+  int32_t LineTop = 79;  // what the buttons do, from the top
+  int32_t Box = 46;      // the letter's box
+  int32_t LetterPoints = 26;
+  int32_t ArrowPoints = 10;
+  int32_t LinePoints = 11;
+};
+constexpr TPickerLook PickerLook;
+struct THoldLook {
+  int32_t Width = 360, Height = 56;
+  int32_t Top = 150;  // in the water above the title, clear of its table
+  int32_t Padding = 10;
+  int32_t Points = 13;
+  int32_t BarHeight = 10;
+};
+constexpr THoldLook HoldLook;
+constexpr TColor PickerYellow = RGB(255, 230, 90);
+// UTF-8 arrows over and under the picker's letter.
+constexpr const char* ArrowUp = "\xE2\x96\xB2";
+constexpr const char* ArrowDown = "\xE2\x96\xBC";
 // The panels are black, three quarters opaque, so that the text reads over any picture.
 constexpr int32_t PanelAlpha = 190;
 constexpr int32_t EmptySegmentGrey = 70;
 constexpr int32_t MutedSegmentGrey = 120;
 // When the display does not say how often it shows a picture.
 constexpr uint32_t UsualRefreshMs = 17;
-constexpr size_t MostTextsKept = 64;
+// Enough for the help page and the rest of the overlay together.
+constexpr size_t MostTextsKept = 256;
 
 int32_t Scaled(int32_t units, const TPicturePlace& place) {
   return std::max(1, int32_t(units * place.Height * OverlayUnit + 0.5));
 }
 
 Uint8 Faded(int32_t alpha, int32_t overall) { return Uint8(alpha * overall / OpaqueAlpha); }
+
+// A place in the game's pixels, on the screen.
+int32_t AcrossOf(int32_t x, const TPicturePlace& place, int32_t width) {
+  return place.X + int32_t((int64_t(x) * place.Width + width / 2) / width);
+}
+int32_t DownOf(int32_t y, const TPicturePlace& place, int32_t height) {
+  return place.Y + int32_t((int64_t(y) * place.Height + height / 2) / height);
+}
 
 // The name of whatever draws for an OpenGL renderer. SDL leaves the renderer's context
 // current on this thread once it has made the renderer and a texture; anything else
@@ -159,6 +203,7 @@ bool TSdlVideo::Open(int32_t width, int32_t height) {
 void TSdlVideo::Close() {
   for (auto& [text, texture] : FTexts) SDL_DestroyTexture(texture);
   FTexts.clear();
+  DropPageTextures();
   if (FScaled) SDL_DestroyTexture(FScaled);
   if (FTexture) SDL_DestroyTexture(FTexture);
   if (FRenderer) SDL_DestroyRenderer(FRenderer);
@@ -242,9 +287,163 @@ void TSdlVideo::ShowFrame() {
 void TSdlVideo::DrawOverlay(const TPicturePlace& place) {
   if (FOverlay.Empty()) return;
   SDL_SetRenderDrawBlendMode(FRenderer, SDL_BLENDMODE_BLEND);
+  if (!FOverlay.Hint.empty()) DrawHint(place);
+  if (FOverlay.PickerLetter != 0) DrawPicker(place);
+  if (FOverlay.HoldShare > 0) DrawHold(place);
+  if (FOverlay.Page) DrawPage(place);
   if (FOverlay.VolumeBarAlpha > 0) DrawVolumeBar(place);
   if (!FOverlay.Status.empty()) DrawStatusLine(place);
+  if (!FOverlay.Sign.empty()) DrawSign(place);
   SDL_SetRenderDrawBlendMode(FRenderer, SDL_BLENDMODE_NONE);
+}
+
+void TSdlVideo::SetPage(std::shared_ptr<const THostPage> page) {
+  if (page == FPage) return;
+  DropPageTextures();
+  FPage = std::move(page);
+}
+
+void TSdlVideo::DropPageTextures() {
+  for (SDL_Texture* texture : FPageTextures) {
+    if (texture) SDL_DestroyTexture(texture);
+  }
+  FPageTextures.clear();
+}
+
+void TSdlVideo::DrawPanel(const TPicturePlace& place, const TRect& rect) {
+  const int32_t left = AcrossOf(rect.Left, place, FWidth), top = DownOf(rect.Top, place, FHeight);
+  const SDL_Rect panel{left, top, AcrossOf(rect.Right, place, FWidth) - left,
+                       DownOf(rect.Bottom, place, FHeight) - top};
+  SDL_SetRenderDrawColor(FRenderer, 0, 0, 0, Uint8(PanelAlpha));
+  SDL_RenderFillRect(FRenderer, &panel);
+}
+
+void TSdlVideo::DrawText(const TPicturePlace& place, const std::string& text, int32_t points, int32_t x, int32_t y,
+                         THostPage::TAlign align, TColor colour, bool bold) {
+  if (text.empty()) return;
+  SDL_Texture* texture = TextTexture(text, Scaled(points, place), bold);
+  if (!texture) return;
+  int w = 0, h = 0;
+  SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+  int32_t left = AcrossOf(x, place, FWidth);
+  if (align == THostPage::AlignCentre) left -= w / 2;
+  if (align == THostPage::AlignRight) left -= w;
+  const SDL_Rect to{left, DownOf(y, place, FHeight), w, h};
+  SDL_SetTextureColorMod(texture, GetRValue(colour), GetGValue(colour), GetBValue(colour));
+  SDL_SetTextureAlphaMod(texture, Uint8(OpaqueAlpha));
+  SDL_RenderCopy(FRenderer, texture, nullptr, &to);
+  SDL_SetTextureColorMod(texture, 255, 255, 255);
+}
+
+// The page, made by the game in its own pixels, at the picture's size on the screen.
+void TSdlVideo::DrawPage(const TPicturePlace& place) {
+  if (!FPage) return;
+  const auto screenRect = [&](const TRect& rect) {
+    const int32_t left = AcrossOf(rect.Left, place, FWidth), top = DownOf(rect.Top, place, FHeight);
+    return SDL_Rect{left, top, AcrossOf(rect.Right, place, FWidth) - left, DownOf(rect.Bottom, place, FHeight) - top};
+  };
+  for (const THostPage::TBox& box : FPage->Boxes) {
+    const SDL_Rect rect = screenRect(box.Place);
+    SDL_SetRenderDrawColor(FRenderer, GetRValue(box.Colour), GetGValue(box.Colour), GetBValue(box.Colour),
+                           Uint8(std::clamp(box.Alpha, 0, OpaqueAlpha)));
+    SDL_RenderFillRect(FRenderer, &rect);
+  }
+  if (FPageTextures.size() != FPage->Pictures.size()) {
+    DropPageTextures();
+    for (const THostPage::TPicture& picture : FPage->Pictures) {
+      SDL_Texture* texture = nullptr;
+      if (picture.Width > 0 && picture.Height > 0 &&
+          picture.Pixels.size() == size_t(picture.Width) * size_t(picture.Height)) {
+        texture = SDL_CreateTexture(FRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, picture.Width,
+                                    picture.Height);
+      }
+      if (texture) {
+        SDL_UpdateTexture(texture, nullptr, picture.Pixels.data(), picture.Width * 4);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+      }
+      FPageTextures.push_back(texture);
+    }
+  }
+  for (size_t i = 0; i < FPage->Pictures.size(); ++i) {
+    if (!FPageTextures[i]) continue;
+    const SDL_Rect rect = screenRect(FPage->Pictures[i].Place);
+    SDL_RenderCopy(FRenderer, FPageTextures[i], nullptr, &rect);
+  }
+  for (const THostPage::TText& text : FPage->Texts)
+    DrawText(place, text.Text, text.Points, text.X, text.Y, text.Align, text.Colour, text.Bold);
+}
+
+// In the middle of the picture, over whatever the game left there.
+void TSdlVideo::DrawSign(const TPicturePlace& place) {
+  SDL_Texture* text = TextTexture(FOverlay.Sign, Scaled(SignLook.Points, place));
+  if (!text) return;
+  int w = 0, h = 0;
+  SDL_QueryTexture(text, nullptr, nullptr, &w, &h);
+  const int32_t padding = Scaled(SignLook.Padding, place);
+  const SDL_Rect panel{place.X + (place.Width - w) / 2 - padding, place.Y + (place.Height - h) / 2 - padding,
+                       w + 2 * padding, h + 2 * padding};
+  SDL_SetRenderDrawColor(FRenderer, 0, 0, 0, Uint8(PanelAlpha));
+  SDL_RenderFillRect(FRenderer, &panel);
+  const SDL_Rect to{panel.x + padding, panel.y + padding, w, h};
+  SDL_SetTextureAlphaMod(text, Uint8(OpaqueAlpha));
+  SDL_RenderCopy(FRenderer, text, nullptr, &to);
+}
+
+// Over the empty water above the title.
+void TSdlVideo::DrawHint(const TPicturePlace& place) {
+  SDL_Texture* text = TextTexture(FOverlay.Hint, Scaled(HintLook.Points, place));
+  if (!text) return;
+  int w = 0, h = 0;
+  SDL_QueryTexture(text, nullptr, nullptr, &w, &h);
+  const int32_t padding = Scaled(HintLook.Padding, place);
+  const SDL_Rect panel{place.X + (place.Width - w) / 2 - padding, DownOf(HintLook.Top, place, FHeight), w + 2 * padding,
+                       h + 2 * padding};
+  SDL_SetRenderDrawColor(FRenderer, 0, 0, 0, Uint8(PanelAlpha));
+  SDL_RenderFillRect(FRenderer, &panel);
+  const SDL_Rect to{panel.x + padding, panel.y + padding, w, h};
+  SDL_SetTextureAlphaMod(text, Uint8(OpaqueAlpha));
+  SDL_RenderCopy(FRenderer, text, nullptr, &to);
+}
+
+// Under the game's own prompt and the name typed so far: the letter the pad would type
+// in a box, the arrows that change it, and what the buttons do.
+void TSdlVideo::DrawPicker(const TPicturePlace& place) {
+  const TPickerLook& look = PickerLook;
+  const int32_t middle = FWidth / 2;
+  DrawPanel(place, Bounds(middle - look.Width / 2, look.Top, look.Width, look.Height));
+  const int32_t boxTop = look.Top + 16;
+  const TRect box = Bounds(middle - look.Box / 2, boxTop, look.Box, look.Box);
+  const int32_t left = AcrossOf(box.Left, place, FWidth), top = DownOf(box.Top, place, FHeight);
+  const SDL_Rect frame{left, top, AcrossOf(box.Right, place, FWidth) - left, DownOf(box.Bottom, place, FHeight) - top};
+  SDL_SetRenderDrawColor(FRenderer, GetRValue(PickerYellow), GetGValue(PickerYellow), GetBValue(PickerYellow), 255);
+  SDL_RenderDrawRect(FRenderer, &frame);
+  const std::string letter = FOverlay.PickerLetter == ' ' ? "\xE2\x90\xA3" : std::string(1, FOverlay.PickerLetter);
+  DrawText(place, letter, look.LetterPoints, middle, boxTop + 4, THostPage::AlignCentre, PickerYellow, true);
+  DrawText(place, ArrowUp, look.ArrowPoints, middle, look.Top + 1, THostPage::AlignCentre, clWhite);
+  DrawText(place, ArrowDown, look.ArrowPoints, middle, boxTop + look.Box + 1, THostPage::AlignCentre, clWhite);
+  DrawText(place, FOverlay.PickerLine, look.LinePoints, middle, look.Top + look.LineTop, THostPage::AlignCentre,
+           clWhite);
+}
+
+// What holding the leave button will do, and how long is left.
+void TSdlVideo::DrawHold(const TPicturePlace& place) {
+  const THoldLook& look = HoldLook;
+  const TRect panel = Bounds(FWidth / 2 - look.Width / 2, look.Top, look.Width, look.Height);
+  DrawPanel(place, panel);
+  DrawText(place, FOverlay.HoldLabel, look.Points, FWidth / 2, panel.Top + look.Padding - 2, THostPage::AlignCentre,
+           clWhite);
+  const int32_t barLeft = panel.Left + look.Padding, barWidth = look.Width - 2 * look.Padding;
+  const int32_t barTop = panel.Bottom - look.Padding - look.BarHeight;
+  const int32_t left = AcrossOf(barLeft, place, FWidth), top = DownOf(barTop, place, FHeight);
+  const int32_t right = AcrossOf(barLeft + barWidth, place, FWidth);
+  const int32_t bottom = DownOf(barTop + look.BarHeight, place, FHeight);
+  const SDL_Rect whole{left, top, right - left, bottom - top};
+  SDL_SetRenderDrawColor(FRenderer, Uint8(EmptySegmentGrey), Uint8(EmptySegmentGrey), Uint8(EmptySegmentGrey), 255);
+  SDL_RenderFillRect(FRenderer, &whole);
+  const SDL_Rect done{left, top, whole.w * FOverlay.HoldShare / 1000, whole.h};
+  SDL_SetRenderDrawColor(FRenderer, 255, 255, 255, 255);
+  SDL_RenderFillRect(FRenderer, &done);
 }
 
 // A panel at the bottom of the picture: "Volume 75" (or "Muted") and one segment for
@@ -297,12 +496,17 @@ void TSdlVideo::DrawStatusLine(const TPicturePlace& place) {
   SDL_RenderCopy(FRenderer, text, nullptr, &to);
 }
 
-SDL_Texture* TSdlVideo::TextTexture(const std::string& text, int32_t points) {
-  const auto key = std::make_pair(text, points);
+SDL_Texture* TSdlVideo::TextTexture(const std::string& text, int32_t points, bool bold) {
+  const auto key = std::make_tuple(text, points, bold);
   if (const auto it = FTexts.find(key); it != FTexts.end()) return it->second;
   SDL_Texture* texture = nullptr;
   try {
-    if (SDL_Surface* drawn = TTF_RenderUTF8_Blended(BuiltInFont(points), text.c_str(), SDL_Color{255, 255, 255, 255})) {
+    TTF_Font* font = BuiltInFont(points);
+    // The face is shared with the game's canvas: it goes back to plain at once.
+    if (bold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+    SDL_Surface* drawn = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+    if (bold) TTF_SetFontStyle(font, TTF_STYLE_NORMAL);
+    if (drawn) {
       texture = SDL_CreateTextureFromSurface(FRenderer, drawn);
       SDL_FreeSurface(drawn);
     }

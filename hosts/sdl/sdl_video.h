@@ -7,10 +7,14 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <span>
 #include <string>
+#include <tuple>
 #include <utility>
+#include <vector>
 
+#include "components/host_page.h"
 #include "components/types.h"
 #include "hosts/overlay.h"
 #include "hosts/sdl/present_plan.h"
@@ -39,6 +43,8 @@ class TSdlVideo {
   void Refresh();
   // What is drawn over every frame shown from now on.
   void SetOverlay(const TOverlay& overlay) { FOverlay = overlay; }
+  // The page drawn over the picture while the overlay says it is up; none: none.
+  void SetPage(std::shared_ptr<const THostPage> page);
   // Whether a present waits for the vertical blank (it does unless told otherwise).
   void SetVSync(bool on);
   // How long the screen shows each picture, in milliseconds (60 a second when the
@@ -69,9 +75,21 @@ class TSdlVideo {
   void DrawOverlay(const TPicturePlace& place);
   void DrawVolumeBar(const TPicturePlace& place);
   void DrawStatusLine(const TPicturePlace& place);
+  void DrawPage(const TPicturePlace& place);
+  void DrawSign(const TPicturePlace& place);
+  void DrawHint(const TPicturePlace& place);
+  void DrawPicker(const TPicturePlace& place);
+  void DrawHold(const TPicturePlace& place);
+  // A dark panel, three quarters opaque, at a rectangle of the game's pixels.
+  void DrawPanel(const TPicturePlace& place, const TRect& rect);
+  // Text at `points` of the game's pixels, its top at `y`, its left edge, middle or
+  // right edge at `x` (all in the game's pixels), in `colour`.
+  void DrawText(const TPicturePlace& place, const std::string& text, int32_t points, int32_t x, int32_t y,
+                THostPage::TAlign align, TColor colour, bool bold = false);
   // The text in white at `points`, as a texture kept while the window is open; none when
   // the font cannot draw it.
-  SDL_Texture* TextTexture(const std::string& text, int32_t points);
+  SDL_Texture* TextTexture(const std::string& text, int32_t points, bool bold = false);
+  void DropPageTextures();
 
   bool FDisplayFound = false;
   SDL_Window* FWindow = nullptr;
@@ -91,5 +109,7 @@ class TSdlVideo {
   bool FStartFullScreen = true;
   TScaleChoice FScaleChoice = DefaultScaleChoice;
   TOverlay FOverlay;
-  std::map<std::pair<std::string, int32_t>, SDL_Texture*> FTexts;
+  std::map<std::tuple<std::string, int32_t, bool>, SDL_Texture*> FTexts;
+  std::shared_ptr<const THostPage> FPage;
+  std::vector<SDL_Texture*> FPageTextures;  // the page's pictures, made when first drawn
 };

@@ -16,7 +16,7 @@ macro(fail text)
   string(APPEND failures "  ${text}\n")
 endmacro()
 
-foreach(program marovane marovane-desktop)
+foreach(program marovane marovane-desktop marovane-replay)
   execute_process(COMMAND test -x ${PREFIX}/games/${program} RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     fail("games/${program} is missing or not executable")
@@ -81,7 +81,7 @@ else()
 endif()
 
 # EXISTS follows the launcher's page, a link, to the game's.
-foreach(page marovane marovane-desktop)
+foreach(page marovane marovane-desktop marovane-replay)
   if(NOT EXISTS ${PREFIX}/share/man/man6/${page}.6.gz AND NOT EXISTS ${PREFIX}/share/man/man6/${page}.6)
     fail("no manual page ${page}(6)")
   endif()

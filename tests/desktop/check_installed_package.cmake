@@ -3,6 +3,7 @@
 # DISPLAY, no WAYLAND_DISPLAY, no SDL_VIDEODRIVER. It must answer with the status and the
 # one line on standard output or on standard error that are expected of it.
 #   cmake -DPACKAGE_DIR=<folder holding one marovane_*.deb> -DROOT=<scratch folder>
+#         [-DPROGRAM=<marovane (the default) or another program of usr/games>]
 #         [-DARGUMENTS=<a;b>]
 #         -DEXPECT_STATUS=<n> [-DEXPECT_STDOUT=<regex>] [-DEXPECT_STDERR=<regex>]
 #         -P check_installed_package.cmake
@@ -36,9 +37,12 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "dpkg-deb cannot unpack ${DEB}:\n${errors}")
 endif()
 
-set(game ${ROOT}/root/usr/games/marovane)
+if(NOT DEFINED PROGRAM)
+  set(PROGRAM marovane)
+endif()
+set(game ${ROOT}/root/usr/games/${PROGRAM})
 if(NOT EXISTS ${game})
-  message(FATAL_ERROR "the package has no usr/games/marovane")
+  message(FATAL_ERROR "the package has no usr/games/${PROGRAM}")
 endif()
 
 # An environment of its own, as a session without a display would have it. CI has no

@@ -1,0 +1,89 @@
+#include "shell/recording_list.h"
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <map>
+
+#include "recordings/folder.h"
+#include "recordings/stream.h"
+
+namespace {
+
+constexpr int64_t FrameMs = 20;
+constexpr size_t NameWidth = 20;
+
+// Milliseconds of play: the frames after the seed of the play start, which is the
+// recording's second (its world's own comes first).
+int64_t PlayedMs(const TRecording& recording) {
+  TRecordingCursor cursor(recording.Stream);
+  int32_t seeds = 0;
+  int64_t played = 0;
+  while (const auto item = cursor.Next()) {
+    if (item->Kind == TRecordedItem::SeedItem) ++seeds;
+    if (item->Kind != TRecordedItem::FrameItem || seeds < 2) continue;
+    played += FrameMs * item->LagCount;
+    played += FrameMs * cursor.SkipRestOfRun();
+  }
+  return played;
+}
+
+std::string Clock(int64_t ms) {
+  const int64_t seconds = ms / 1000;
+  char text[32];
+  std::snprintf(text, sizeof text, "%lld:%02lld", static_cast<long long>(seconds / 60),
+                static_cast<long long>(seconds % 60));
+  return text;
+}
+
+std::string LocalTime(int64_t since1970) {
+  const std::time_t when = std::time_t(since1970);
+  std::tm local{};
+  if (!::localtime_r(&when, &local)) local = std::tm{};
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
+  return text;
+}
+
+// Only what prints: the files may have been written by anyone.
+std::string Printable(const std::string& text) {
+  std::string out;
+  for (const char c : text) out += c >= ' ' && c <= '~' ? c : '?';
+  return out;
+}
+
+// A name as the table shows it, without the underscores after it.
+std::string NameOf(const std::string& name) {
+  std::string out = Printable(name);
+  while (!out.empty() && (out.back() == '_' || out.back() == ' ')) out.pop_back();
+  return out.substr(0, NameWidth);
+}
+
+}  // namespace
+
+std::string RecordingListText(const std::string& folder) {
+  if (folder.empty()) return "There is no home folder, so there are no recorded games.\n";
+  const std::vector<std::string> names = RecordingsNewestFirst(folder);
+  if (names.empty()) return "No recorded games yet in " + folder + ".\n";
+  std::map<std::string, std::string> entered;
+  for (const THighScoreLink& link : ReadHighScoreLinks(folder)) entered[link.Recording] = NameOf(link.Name);
+
+  std::string text = "Recorded games in " + folder + ", newest first (watch one with marovane --play FILE):\n";
+  for (const std::string& name : names) {
+    std::string error;
+    const auto recording = ReadRecordingFile((std::filesystem::path(folder) / name).string(), error);
+    char line[256];
+    if (!recording) {
+      std::snprintf(line, sizeof line, "%s: cannot be read: %s\n", name.c_str(),
+                    Printable(error).substr(0, 120).c_str());
+    } else {
+      const auto found = entered.find(name);
+      const std::string who = found != entered.end() && !found->second.empty() ? found->second : "-";
+      std::snprintf(line, sizeof line, "%s  %5u points  %6s played  %-20s  %s\n",
+                    LocalTime(recording->PlayStartedAt).c_str(), unsigned(recording->FinalScore),
+                    Clock(PlayedMs(*recording)).c_str(), who.c_str(), name.c_str());
+    }
+    text += line;
+  }
+  return text;
+}
