@@ -35,12 +35,13 @@ struct TSettingName {
   std::string_view Name;
 };
 
-constexpr std::array<TSettingName, 5> SettingNames{{
+constexpr std::array<TSettingName, 6> SettingNames{{
     {TSetting::FullScreen, "fullscreen"},
     {TSetting::Scale, "scale"},
     {TSetting::Volume, "volume"},
     {TSetting::Muted, "mute"},
     {TSetting::Speed, "speed"},
+    {TSetting::Hall, "hall"},
 }};
 
 // What a new file says of itself, so that a player who opens it knows what to write.
@@ -55,6 +56,8 @@ constexpr std::string_view NewFileHeader =
     "#   volume = 100        0 to 100\n"
     "#   mute = no           yes: no sound\n"
     "#   speed = 100         the game's speed in per cent, 50 to 100: slower gives more time\n"
+    "#   hall = none         a hall of fame (https://...) that your games entering the table\n"
+    "#                       are sent to, in the background; none: no hall\n"
     "#\n"
     "# Keys and pad buttons, each setting a list that replaces the default (none: nothing);\n"
     "# marovane --help lists them all, with the names of the keys:\n"
@@ -159,6 +162,18 @@ std::string TakeValue(TSetting which, std::string_view value, TPlayerSettings& s
         return {};
       }
       return "speed is a whole number from 50 to 100";
+    case TSetting::Hall: {
+      if (value == "none") {
+        settings.Hall.clear();
+        return {};
+      }
+      std::string why;
+      if (IsHallAddress(std::string(value), why)) {
+        settings.Hall = value;
+        return {};
+      }
+      return why;
+    }
   }
   return "unknown setting";
 }
@@ -243,7 +258,7 @@ std::vector<TSettingsProblem> ReadSettingsText(std::string_view text, TPlayerSet
     } else if (IsBindingSetting(parts.Name)) {
       why = TakeBinding(parts.Name, parts.Value, settings.Bindings);
     } else {
-      why = "no such setting (there are fullscreen, scale, volume, mute, speed, and key. and pad. bindings)";
+      why = "no such setting (there are fullscreen, scale, volume, mute, speed, hall, and key. and pad. bindings)";
     }
     if (!why.empty()) problems.push_back(TSettingsProblem{number, Quoted(line), why});
   }
@@ -258,6 +273,7 @@ std::string SettingLine(TSetting which, const TPlayerSettings& settings) {
     case TSetting::Volume: value = std::to_string(settings.Volume); break;
     case TSetting::Muted: value = YesNo(settings.Muted); break;
     case TSetting::Speed: value = std::to_string(settings.Speed); break;
+    case TSetting::Hall: value = settings.Hall.empty() ? "none" : settings.Hall; break;
   }
   return std::string(NameOf(which)) + " = " + value;
 }
@@ -283,6 +299,32 @@ std::string SettingsTextWith(std::string_view text, TSetting which, const TPlaye
   std::string out = text.empty() ? std::string(NewFileHeader) : std::string();
   for (const std::string& kept : lines) out += kept + "\n";
   return out;
+}
+
+bool IsHallAddress(const std::string& url, std::string& error) {
+  const size_t scheme = url.find("://");
+  const std::string name = scheme == std::string::npos ? "" : url.substr(0, scheme);
+  if (name != "http" && name != "https") {
+    error = "a hall's address begins with http:// or https://";
+    return false;
+  }
+  const std::string rest = url.substr(scheme + 3);
+  const std::string host = rest.substr(0, rest.find('/'));
+  if (host.empty()) {
+    error = "a hall's address names its host";
+    return false;
+  }
+  if (host.find('@') != std::string::npos) {
+    error = "a hall's address holds no user name or password";
+    return false;
+  }
+  for (const char c : url) {
+    if (c <= ' ' || c == 0x7F || c == '?' || c == '#' || c == '\\' || static_cast<unsigned char>(c) >= 0x80) {
+      error = "a hall's address is a plain web address, with no query or fragment";
+      return false;
+    }
+  }
+  return true;
 }
 
 std::string SettingsFilePath() {

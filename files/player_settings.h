@@ -42,10 +42,17 @@ struct TPlayerSettings {
   int32_t Speed = FullSpeed;
   // "key.up = w", "pad.pause = y": what the player bound instead of the defaults.
   TBindingChoices Bindings;
+  // The hall of fame that games entering the table are sent to; empty: none.
+  std::string Hall;
   bool operator==(const TPlayerSettings&) const = default;
 };
 
-enum class TSetting { FullScreen, Scale, Volume, Muted, Speed };
+enum class TSetting { FullScreen, Scale, Volume, Muted, Speed, Hall };
+
+// Whether `url` is a hall of fame the game can send to: http:// or https://, a host, and
+// nothing after the path (no query, no fragment, no user name or password). Says why not
+// in `error`.
+bool IsHallAddress(const std::string& url, std::string& error);
 
 // A whole number from `least` to `most` in plain decimal digits; anything else is none.
 std::optional<int32_t> ParseWholeNumber(std::string_view text, int32_t least, int32_t most);

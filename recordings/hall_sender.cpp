@@ -17,6 +17,7 @@
 #include "files/file_io.h"
 #include "recordings/folder.h"
 #include "recordings/format.h"
+#include "recordings/recorder.h"
 
 namespace {
 
@@ -104,32 +105,6 @@ std::string PointsOf(const std::vector<uint8_t>& bytes) {
 
 }  // namespace
 
-bool IsHallAddress(const std::string& url, std::string& error) {
-  const size_t scheme = url.find("://");
-  const std::string name = scheme == std::string::npos ? "" : url.substr(0, scheme);
-  if (name != "http" && name != "https") {
-    error = "a hall's address begins with http:// or https://";
-    return false;
-  }
-  const std::string rest = url.substr(scheme + 3);
-  const std::string host = rest.substr(0, rest.find('/'));
-  if (host.empty()) {
-    error = "a hall's address names its host";
-    return false;
-  }
-  if (host.find('@') != std::string::npos) {
-    error = "a hall's address holds no user name or password";
-    return false;
-  }
-  for (const char c : url) {
-    if (c <= ' ' || c == 0x7F || c == '?' || c == '#' || c == '\\' || static_cast<unsigned char>(c) >= 0x80) {
-      error = "a hall's address is a plain web address, with no query or fragment";
-      return false;
-    }
-  }
-  return true;
-}
-
 THallOutcome OutcomeOf(const THallAnswer& answer) {
   if (answer.Status == 201 || answer.Status == 200) return THallOutcome::Taken;
   if (answer.Status == 409) return THallOutcome::AlreadyThere;
@@ -210,6 +185,13 @@ void THallSender::Say(const std::string& line) {
   } else {
     std::fprintf(stderr, "marovane: %s\n", line.c_str());
   }
+}
+
+void THallSender::Hears(TGameRecorder& recorder) {
+  recorder.EnteredTheTable = [this](const std::string& path) {
+    std::string error;
+    if (!Enqueue(path, error)) Say(error);
+  };
 }
 
 bool THallSender::Enqueue(const std::string& recordingPath, std::string& error) {

@@ -17,13 +17,10 @@
 #include <thread>
 #include <vector>
 
+class TGameRecorder;
+
 // The folder beside the recordings where games wait to be sent.
 inline const char* const HallQueueFolderName = "hall-queue";
-
-// Whether `url` is a hall the game can send to: http:// or https://, a host, and nothing
-// after the path (no query, no fragment, no user name or password). Says why not in
-// `error`.
-bool IsHallAddress(const std::string& url, std::string& error);
 
 // The hall's answer to one game.
 struct THallAnswer {
@@ -59,6 +56,9 @@ class THallSender {
   // Queues the recording at `recordingPath` and wakes the thread. False, with `error`, when
   // it could not be queued.
   bool Enqueue(const std::string& recordingPath, std::string& error);
+  // Queues every game that `recorder` says went into the table, as it says so; what
+  // cannot be queued is told. The sender outlives the recorder's games.
+  void Hears(TGameRecorder& recorder);
   // Starts the thread, which sends what is queued now (games left from an earlier run
   // too) and what comes later.
   void Start();

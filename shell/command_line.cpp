@@ -27,6 +27,8 @@ constexpr std::string_view Options =
     "                 the speed (up to 8 times), Left halves it, Escape stops\n"
     "  --list         list the recorded games, newest first, and end\n"
     "  --scores DIR   keep the high scores in DIR/MV_Highscore.mv\n"
+    "  --hall URL     send each game that enters the high scores to the hall of fame\n"
+    "                 at URL (http:// or https://) in the background; none: to no hall\n"
     "  --help         show this help and end\n"
     "  --version      show the version and end\n"
     "\n"
@@ -124,6 +126,17 @@ constexpr TOption OptionTable[] = {
        line.Recording = value;
        return std::string();
      }},
+    {"--hall", TTakes::Value,
+     [](TCommandLine& line, std::string_view value) {
+       if (value == "none") {
+         line.Hall = std::string();
+         return std::string();
+       }
+       std::string why;
+       if (!IsHallAddress(std::string(value), why)) return why;
+       line.Hall = std::string(value);
+       return std::string();
+     }},
     {"--scores", TTakes::Value,
      [](TCommandLine& line, std::string_view value) {
        line.ScoresFolder = value;
@@ -149,6 +162,7 @@ void TCommandLine::ApplyTo(TPlayerSettings& settings) const {
   if (Volume) settings.Volume = *Volume;
   if (Muted) settings.Muted = *Muted;
   if (Speed) settings.Speed = *Speed;
+  if (Hall) settings.Hall = *Hall;
 }
 
 std::optional<TCommandLine> ParseCommandLine(const std::vector<std::string>& arguments, std::string& error) {

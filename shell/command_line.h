@@ -27,6 +27,7 @@ struct TCommandLine {
   std::optional<int32_t> Volume;
   std::optional<bool> Muted;
   std::optional<int32_t> Speed;
+  std::optional<std::string> Hall;  // an address, or empty for none
 
   // The settings this run plays with: `settings` as the file left them, with every
   // option given here over them.

@@ -15,6 +15,7 @@
 #include "highscores/high_score_table.h"
 #include "hosts/sdl/sdl_host.h"
 #include "recordings/folder.h"
+#include "recordings/hall_sender.h"
 #include "recordings/playback_host.h"
 #include "recordings/player.h"
 #include "recordings/recorder.h"
@@ -144,6 +145,15 @@ int main(int argc, char** argv) {
     if (firstStart) settings.Hint = FirstStartHint(ResolveBindings(settings.Player.Bindings));
     TGameRecorder recorder(RecordingsFolder());
     recorder.Speed = settings.Player.Speed;
+    // With a hall of fame chosen, a game that enters the table is sent there from a
+    // thread of its own; games a run could not send wait in the queue for the next.
+    std::unique_ptr<THallSender> hall;
+    if (!settings.Player.Hall.empty()) {
+      hall = std::make_unique<THallSender>(settings.Player.Hall,
+                                           RecordingsFolder() + "/" + std::string(HallQueueFolderName));
+      hall->Hears(recorder);
+      hall->Start();
+    }
     const int status = RunInTheWindow(&recorder, nullptr, settings);
     if (firstStart && status == 0 && !TSettingsFile(settings.SettingsFile).MakeIfMissing(error))
       std::fprintf(stderr, "marovane: cannot keep the settings: %s\n", error.c_str());

@@ -90,6 +90,11 @@ INSTANTIATE_TEST_SUITE_P(
         TGoodLine{"Mute", {"--mute"}, PlayTheGame, With([](TPlayerSettings& s) { s.Muted = true; }), ""},
         TGoodLine{"SpeedSlowest", {"--speed", "50"}, PlayTheGame, With([](TPlayerSettings& s) { s.Speed = 50; }), ""},
         TGoodLine{"SpeedWithEquals", {"--speed=75"}, PlayTheGame, With([](TPlayerSettings& s) { s.Speed = 75; }), ""},
+        TGoodLine{"Hall",
+                  {"--hall", "https://hall.example.org/"},
+                  PlayTheGame,
+                  With([](TPlayerSettings& s) { s.Hall = "https://hall.example.org/"; }),
+                  ""},
         TGoodLine{"Play", {"--play", "game.mvrec"}, WatchARecording, {}, "game.mvrec"},
         TGoodLine{"PlayAFileNamedWithADash", {"--play", "-odd.mvrec"}, WatchARecording, {}, "-odd.mvrec"},
         TGoodLine{"PlayWithOptions",
@@ -151,6 +156,13 @@ INSTANTIATE_TEST_SUITE_P(
         TBadLine{"ScaleInCapitals", {"--scale", "Crisp"}, "--scale Crisp: the scaling is crisp, smooth or pixel"},
         TBadLine{"ScaleMissing", {"--scale"}, "--scale needs a value: the scaling is crisp, smooth or pixel"},
         TBadLine{"PlayMissing", {"--play"}, "--play needs a value"},
+        TBadLine{"HallOfAnotherKind",
+                 {"--hall", "file:///etc/passwd"},
+                 "--hall file:///etc/passwd: a hall's address begins with http:// or https://"},
+        TBadLine{"HallWithAQuery",
+                 {"--hall=http://hall.example.org/?x=1"},
+                 "--hall http://hall.example.org/?x=1: a hall's address is a plain web address, with no query or "
+                 "fragment"},
         TBadLine{"PlayTwice",
                  {"--play", "a.mvrec", "--play", "b.mvrec"},
                  "--play b.mvrec: only one recording can be watched at a time"},
@@ -168,6 +180,7 @@ TEST(CommandLine, WinsOverTheSettingsFileOnlyForWhatItNames) {
   fromFile.FullScreen = false;
   fromFile.Volume = 30;
   fromFile.Speed = 60;
+  fromFile.Hall = "https://hall.example.org/";
   std::string error;
   const auto line = ParseCommandLine({"--volume", "80", "--scale", "pixel"}, error);
   ASSERT_TRUE(line) << error;
@@ -177,11 +190,17 @@ TEST(CommandLine, WinsOverTheSettingsFileOnlyForWhatItNames) {
   EXPECT_EQ(fromFile.Scale, TScaleChoice::Pixel);
   EXPECT_EQ(fromFile.Speed, 60);
   EXPECT_FALSE(fromFile.Muted);
+  EXPECT_EQ(fromFile.Hall, "https://hall.example.org/");
+  // "none" sends nowhere for this run, whatever the file says.
+  const auto noHall = ParseCommandLine({"--hall", "none"}, error);
+  ASSERT_TRUE(noHall) << error;
+  noHall->ApplyTo(fromFile);
+  EXPECT_EQ(fromFile.Hall, "");
 }
 
 TEST(CommandLine, HelpNamesEveryOptionAndTheUsageIsShort) {
   for (const char* option : {"--fullscreen", "--window", "--scale", "--volume", "--mute", "--speed", "--play", "--list",
-                             "--scores", "--help", "--version"}) {
+                             "--scores", "--hall", "--help", "--version"}) {
     EXPECT_NE(HelpText().find(option), std::string::npos) << option;
   }
   const std::string usage = UsageText();

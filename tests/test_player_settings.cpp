@@ -56,7 +56,7 @@ TEST_P(SettingsText, GivesItsSettingsAndNamesItsBadLines) {
 }
 
 const std::string NoSuchSetting =
-    "no such setting (there are fullscreen, scale, volume, mute, speed, and key. and pad. bindings)";
+    "no such setting (there are fullscreen, scale, volume, mute, speed, hall, and key. and pad. bindings)";
 
 INSTANTIATE_TEST_SUITE_P(
     , SettingsText,
@@ -108,6 +108,20 @@ INSTANTIATE_TEST_SUITE_P(
                   With([](TPlayerSettings& s) { s.Volume = 40; }),
                   {{2, "volume = 140", "volume is a whole number from 0 to 100"}}},
         TTextCase{"SpeedTooSlow", "speed = 49\n", {}, {{1, "speed = 49", "speed is a whole number from 50 to 100"}}},
+        TTextCase{"AHall",
+                  "hall = https://hall.example.org/marovane\n",
+                  With([](TPlayerSettings& s) { s.Hall = "https://hall.example.org/marovane"; }),
+                  {}},
+        TTextCase{"AHallTakenBackByNone", "hall = http://127.0.0.1:8080\nhall = none\n", {}, {}},
+        TTextCase{"AHallOfAnotherKind",
+                  "hall = ftp://hall.example.org/\n",
+                  {},
+                  {{1, "hall = ftp://hall.example.org/", "a hall's address begins with http:// or https://"}}},
+        TTextCase{
+            "AHallWithAPassword",
+            "hall = https://me:secret@hall.example.org/\n",
+            {},
+            {{1, "hall = https://me:secret@hall.example.org/", "a hall's address holds no user name or password"}}},
         TTextCase{"ScaleUnknown", "scale = big\n", {}, {{1, "scale = big", "scale is crisp, smooth or pixel"}}},
         TTextCase{
             "FullScreenUnknown", "fullscreen = maybe\n", {}, {{1, "fullscreen = maybe", "fullscreen is yes or no"}}},
@@ -180,7 +194,7 @@ TEST(SettingsTextWritten, ExplainsItselfInANewFileAndReadsBack) {
   }
   EXPECT_GE(comments, 5);
   EXPECT_EQ(last, "volume = 80");
-  for (const char* name : {"fullscreen", "scale", "volume", "mute", "speed"}) {
+  for (const char* name : {"fullscreen", "scale", "volume", "mute", "speed", "hall"}) {
     EXPECT_NE(text.find(std::string("#   ") + name + " = "), std::string::npos) << name;
   }
   TPlayerSettings read;
@@ -195,10 +209,11 @@ TEST(SettingsTextWritten, ReadsBackEverySetting) {
     s.Volume = 0;
     s.Muted = true;
     s.Speed = 55;
+    s.Hall = "http://127.0.0.1:8080/hall";
   });
   std::string text;
   for (const TSetting which :
-       {TSetting::FullScreen, TSetting::Scale, TSetting::Volume, TSetting::Muted, TSetting::Speed})
+       {TSetting::FullScreen, TSetting::Scale, TSetting::Volume, TSetting::Muted, TSetting::Speed, TSetting::Hall})
     text = SettingsTextWith(text, which, odd);
   TPlayerSettings read;
   EXPECT_TRUE(ReadSettingsText(text, read).empty());

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "files/player_settings.h"
 #include "recordings/format.h"
 #include "recordings/hall_sender.h"
 #include "recordings/recorder.h"
@@ -106,20 +107,15 @@ TEST_F(HallSender, SendsAGameThatWentIntoTheTableInTheBackground) {
   const std::string url = UrlOf(hall->Port());
   THallSender sender(url, Queue());
   sender.Tell = Listen();
-  std::vector<std::string> queued;
-  // The game itself: the recorder tells of its recording when the game is given up.
-  const std::string played =
-      PlayAGameIntoTheTable((Database.Scratch() / "game").string(), "ACE", [&](TGameRecorder& recorder) {
-        recorder.EnteredTheTable = [&](const std::string& path) {
-          std::string error;
-          EXPECT_TRUE(sender.Enqueue(path, error)) << error;
-          queued = sender.Queued();
-        };
-      });
+  // The game itself, heard as the game's own program hears it: the recorder tells of its
+  // recording when the game is given up.
+  const std::string played = PlayAGameIntoTheTable((Database.Scratch() / "game").string(), "ACE",
+                                                   [&](TGameRecorder& recorder) { sender.Hears(recorder); });
   ASSERT_EQ(played, "");
   // The game's folder is gone with its recordings; the queue keeps its own link.
+  const std::vector<std::string> queued = sender.Queued();
   ASSERT_EQ(queued.size(), 1u);
-  EXPECT_EQ(sender.Queued(), queued);
+  EXPECT_TRUE(queued[0].ends_with(".mvrec")) << queued[0];
 
   sender.Start();
   const std::vector<std::string> told = Told(1);
