@@ -69,11 +69,13 @@ test-web: web build
 	@scripts/test-web $(WEB_BUILD_DIR) $(BUILD_DIR)
 
 # The hall of fame on this machine (docs/hall.md): on 127.0.0.1:8080, its games in an
-# SQLite file in the XDG data folder.
+# SQLite file in the XDG data folder; with the browser build at /game/ once make web has
+# built it.
 HALL_LISTEN ?= 127.0.0.1:8080
 HALL_DATABASE ?= $${XDG_DATA_HOME:-$$HOME/.local/share}/marovane/hall.sqlite
 hall: build
-	@$(BUILD_DIR)/hall/marovane-hall --listen $(HALL_LISTEN) --database "$(HALL_DATABASE)"
+	@$(BUILD_DIR)/hall/marovane-hall --listen $(HALL_LISTEN) --database "$(HALL_DATABASE)" \
+	  $(if $(wildcard $(WEB_BUILD_DIR)/marovane.html),--game-folder $(WEB_BUILD_DIR))
 
 package: build
 	@cd build && cpack -G DEB

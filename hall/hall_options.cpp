@@ -31,7 +31,12 @@ const char* const HelpText =
     "  --games-per-minute N     uploads per address (default 10; 0: no limit)\n"
     "  --upload-seconds N       time an upload may take (default 30)\n"
     "  --read-timeout N         seconds a connection may stay silent (default 5)\n"
-    "  --game-page URL          the game's page that plays #watch=ID (default marovane.html)\n"
+    "  --game-folder DIR        serve the browser build in DIR (what make web builds in\n"
+    "                           build-web) under /game/, the game's page at\n"
+    "                           /game/marovane.html: it plays a game of the hall given as\n"
+    "                           #watch=ID, and sends its own games to the hall\n"
+    "  --game-page URL          the game's page that plays #watch=ID (default\n"
+    "                           marovane.html, or game/marovane.html with --game-folder)\n"
     "  --trusted-proxy ADDRESS  believe X-Forwarded-For on requests from ADDRESS only\n"
     "  --help                   show this help and end\n"
     "\n"
@@ -107,6 +112,7 @@ std::optional<THallCommandLine> ParseHallCommandLine(const std::vector<std::stri
       {"--read-timeout", 1, 3600, [&](int64_t v) { settings.ReadTimeoutSeconds = int32_t(v); }},
   };
   bool databaseGiven = false;
+  bool gamePageGiven = false;
   for (size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i], value;
     const size_t equals = name.find('=');
@@ -167,6 +173,13 @@ std::optional<THallCommandLine> ParseHallCommandLine(const std::vector<std::stri
         return std::nullopt;
       }
       settings.GamePage = value;
+      gamePageGiven = true;
+    } else if (name == "--game-folder") {
+      if (!takeValue() || value.empty()) {
+        error = "--game-folder wants the folder of the browser build (build-web)";
+        return std::nullopt;
+      }
+      settings.GameFolder = value;
     } else if (name == "--trusted-proxy") {
       if (!takeValue() || value.empty()) {
         error = "--trusted-proxy wants the address of the reverse proxy";
@@ -181,6 +194,7 @@ std::optional<THallCommandLine> ParseHallCommandLine(const std::vector<std::stri
       return std::nullopt;
     }
   }
+  if (!settings.GameFolder.empty() && !gamePageGiven) settings.GamePage = "game/marovane.html";
   if (line.Action != THallCommandLine::Verifier && !databaseGiven) {
     error = "--database is needed: an SQLite file or a postgresql:// address";
     return std::nullopt;

@@ -28,6 +28,8 @@ struct THallSettings {
   int32_t ReadTimeoutSeconds = 5;
   // The game's page in the browser, which plays a recording given as #watch=ID.
   std::string GamePage = "marovane.html";
+  // The browser build, served under /game/ when given; the game's page is then its own.
+  std::string GameFolder;
   // A reverse proxy at this address: its X-Forwarded-For names the real client.
   std::string TrustedProxy;
 };

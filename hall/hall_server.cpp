@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <stdexcept>
 
 #include "hall/hall_page.h"
 #include "hall/recording_id.h"
@@ -96,6 +97,14 @@ THallServer::THallServer(const THallSettings& settings, THallStore& store, TVeri
   FServer.Get(std::string(GamesPath) + "/" + IdPattern + "/recording",
               [this](const httplib::Request& q, httplib::Response& r) { EntryRecording(q, r); });
   FServer.Get("/", [this](const httplib::Request& q, httplib::Response& r) { Page(q, r); });
+  if (!FSettings.GameFolder.empty()) {
+    std::string error;
+    FGameFolder = TGameFolder::Open(FSettings.GameFolder, error);
+    if (!FGameFolder) throw std::runtime_error(error);
+    // The page's files are named from the folder's address: /game is /game/.
+    FServer.Get("/game", [](const httplib::Request&, httplib::Response& r) { r.set_redirect("/game/", 301); });
+    FServer.Get("/game/(.*)", [this](const httplib::Request& q, httplib::Response& r) { FGameFolder->Serve(q, r); });
+  }
 
   // Whatever ended without a body of its own (no such route, a request httplib could not
   // read) still answers in JSON.

@@ -5,6 +5,7 @@
 //   GET  /api/games/ID                one entry
 //   GET  /api/games/ID/recording      its recording
 //   GET  /                            the page of the hall
+//   GET  /game/FILE                   the browser build, with --game-folder
 //
 // Every refusal is one JSON object, {"error": word, "reason": line}, with its status.
 // No request reaches moderation: there is no route that changes or removes an entry.
@@ -12,8 +13,10 @@
 
 #include <httplib.h>
 
+#include <optional>
 #include <string>
 
+#include "hall/game_folder.h"
 #include "hall/hall_options.h"
 #include "hall/hall_store.h"
 #include "hall/rate_limit.h"
@@ -21,6 +24,7 @@
 
 class THallServer {
  public:
+  // Throws std::runtime_error when the settings name a game folder that holds no build.
   THallServer(const THallSettings& settings, THallStore& store, TVerifierPool& verifiers);
 
   // The port taken (any free one when the settings say 0), or -1 when none could be.
@@ -46,6 +50,7 @@ class THallServer {
   TVerifierPool& FVerifiers;
   TRateLimit FRequests;
   TRateLimit FGames;
+  std::optional<TGameFolder> FGameFolder;
   httplib::Server FServer;
   int FListening = -1;
 };

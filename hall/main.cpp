@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "hall/game_folder.h"
 #include "hall/hall_options.h"
 #include "hall/hall_server.h"
 #include "hall/hall_store.h"
@@ -58,6 +59,14 @@ int Serve(const THallSettings& settings) {
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
+  // A folder that holds no browser build is named before anything starts.
+  if (!settings.GameFolder.empty()) {
+    std::string error;
+    if (!TGameFolder::Open(settings.GameFolder, error)) {
+      Say(error);
+      return 2;
+    }
+  }
   auto store = OpenHallStore(settings.Database);
   const std::string program = OwnPath();
   if (program.empty()) {
@@ -80,6 +89,8 @@ int Serve(const THallSettings& settings) {
   }
   const bool six = settings.Host.find(':') != std::string::npos;
   std::printf("marovane-hall: games kept in %s\n", DatabaseForShow(settings.Database).c_str());
+  if (!settings.GameFolder.empty())
+    std::printf("marovane-hall: the browser build from %s at /game/\n", settings.GameFolder.c_str());
   std::printf("marovane-hall: listening on http://%s%s%s:%d/\n", six ? "[" : "", settings.Host.c_str(), six ? "]" : "",
               port);
   std::fflush(stdout);

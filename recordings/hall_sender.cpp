@@ -27,17 +27,8 @@ constexpr long ConnectSeconds = 10;
 constexpr long AnswerSeconds = 120;
 // A refusal says what it is in a small JSON object; anything longer is not the hall's.
 constexpr size_t MostAnswerBytes = 64 << 10;
-// What the player is told of the hall's own words, at most.
-constexpr size_t MostReasonLength = 200;
 
 std::string Why(int error) { return std::strerror(error); }
-
-// What the hall writes is shown to the player: printable ASCII only, and not too long.
-std::string Printable(const std::string& text) {
-  std::string out;
-  for (const char c : text.substr(0, MostReasonLength)) out += (c >= 0x20 && c < 0x7F) ? c : '?';
-  return out;
-}
 
 std::string WithoutTrailingSlash(std::string url) {
   while (!url.empty() && url.back() == '/') url.pop_back();
@@ -104,18 +95,6 @@ std::string PointsOf(const std::vector<uint8_t>& bytes) {
 }
 
 }  // namespace
-
-THallOutcome OutcomeOf(const THallAnswer& answer) {
-  if (answer.Status == 201 || answer.Status == 200) return THallOutcome::Taken;
-  if (answer.Status == 409) return THallOutcome::AlreadyThere;
-  // The hall's own trouble, or too much at once: the game is good, the moment is not.
-  if (answer.Status == 0 || answer.Status == 408 || answer.Status == 429 || answer.Status >= 500)
-    return THallOutcome::TryLater;
-  if (answer.Status >= 400) return THallOutcome::Refused;
-  // Anything else (a redirection, say) is no hall's answer: try again later rather than
-  // drop the game.
-  return THallOutcome::TryLater;
-}
 
 THallAnswer PostToHall(const std::string& url, const std::vector<uint8_t>& bytes, const std::atomic<bool>& stop) {
   StartCurlOnce();
@@ -245,13 +224,14 @@ bool THallSender::SendOnce() {
       case THallOutcome::Refused:
         fs::remove(FFolder + "/" + name, ignored);
         Say("the hall of fame at " + FUrl + " refused " + what + ": " +
-            Printable(answer.Reason.empty() ? answer.Error : answer.Reason) + " (status " +
+            PrintableHallText(answer.Reason.empty() ? answer.Error : answer.Reason) + " (status " +
             std::to_string(answer.Status) + ")");
         break;
       case THallOutcome::TryLater:
         if (!FToldUnreachable) {
           FToldUnreachable = true;
-          const std::string why = answer.Status ? "status " + std::to_string(answer.Status) : Printable(answer.Error);
+          const std::string why =
+              answer.Status ? "status " + std::to_string(answer.Status) : PrintableHallText(answer.Error);
           Say("the hall of fame at " + FUrl + " cannot take games now (" + why + "); " +
               std::to_string(Queued().size()) + " waiting, to be sent later");
         }

@@ -17,26 +17,9 @@
 #include <thread>
 #include <vector>
 
+#include "recordings/hall_answer.h"
+
 class TGameRecorder;
-
-// The folder beside the recordings where games wait to be sent.
-inline const char* const HallQueueFolderName = "hall-queue";
-
-// The hall's answer to one game.
-struct THallAnswer {
-  int32_t Status = 0;    // the HTTP status; 0 when no answer came
-  std::string Location;  // where the hall keeps the entry, when it took it
-  std::string Error;     // the hall's word for a refusal, or why no answer came
-  std::string Reason;    // the hall's sentence for a refusal
-};
-
-enum class THallOutcome {
-  Taken,         // the hall keeps it now
-  AlreadyThere,  // the hall had it already
-  Refused,       // for good: the game is no entry for the hall
-  TryLater,      // no answer, or the hall cannot take it now
-};
-THallOutcome OutcomeOf(const THallAnswer& answer);
 
 // Sends one recording to the hall at `url` and waits for the answer, within bounds of its
 // own; gives up at once when `stop` turns true.

@@ -321,14 +321,39 @@ class TWebHost : public THost {
   bool FindDisplay() override { return FVideo.FindDisplay(); }
   bool OpenDisplay(int32_t width, int32_t height) override { return FVideo.Open(width, height); }
   void CloseDisplay() override { FVideo.Close(); }
-  void Present(const TDirectDrawSurface& back) override { FVideo.Present(back); }
+  void Present(const TDirectDrawSurface& back) override {
+    if (!FPassingOver) FVideo.Present(back);
+  }
   void SetCursorVisible(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+
+  // What the game shows decides what the keys and pads mean, as on the desktop: a name's
+  // letters type themselves, and a recorded game's keys are the one watching's.
+  void ScreenShown(TGameScreen screen) override { FInput.SetScreen(screen); }
+
+  // The speed and the pause of a recorded game watched: the page shows them in a corner,
+  // over the picture and never in it.
+  void SetStatusLine(const std::string& text) override {
+    EM_ASM(
+        {
+          if (Module.onStatusLine) Module.onStatusLine(UTF8ToString($0));
+        },
+        text.c_str());
+  }
+
+  // The frames passed over are neither shown nor heard: what they started is stopped when
+  // they end, and the picture is the game's again from the next frame on.
+  void SetPassingOver(bool passing) override {
+    if (passing == FPassingOver) return;
+    FPassingOver = passing;
+    if (FAudio && !passing) FAudio->HaltAll();
+    if (FAudio) FAudio->SetVolume(FVolume, FMuted || FPassingOver);
+  }
 
   // Browsers keep sound quiet until the player presses a key or taps: the page's "Tap or
   // press a key to play" wakes it (and SDL would at the first key).
   void OpenAudio() override {
     if (!FAudio) FAudio = OpenMixerAudio();
-    if (FAudio) FAudio->SetVolume(FVolume, FMuted);
+    if (FAudio) FAudio->SetVolume(FVolume, FMuted || FPassingOver);
     TellPageTheSound(false);
   }
   TAudioDevice* Audio() override { return FAudio.get(); }
@@ -491,7 +516,7 @@ class TWebHost : public THost {
         break;
       default: return;
     }
-    if (FAudio) FAudio->SetVolume(FVolume, FMuted);
+    if (FAudio) FAudio->SetVolume(FVolume, FMuted || FPassingOver);
     TellPageTheSound(true);
   }
 
@@ -513,6 +538,7 @@ class TWebHost : public THost {
   int32_t FVolume = MostVolume;
   bool FMuted = false;
   bool FFocused = true;  // the window has not been left since the page came up
+  bool FPassingOver = false;
 
   uint32_t FClock = 0;              // the game's clock, moved on frame by frame
   double FLastAnimationFrame = -1;  // when the last animation frame began, -1 before the first
@@ -587,30 +613,6 @@ void MountSavedFolder(const char* folder, void (*ready)()) {
       folder);
 }
 
-void FlushSavedFolder() {
-  EM_ASM({
-    var flush = Module.marovaneFlush || (Module.marovaneFlush = {busy : false, again : false});
-    if (flush.busy) {
-      flush.again = true;
-      return;
-    }
-    var run = function() {
-      flush.busy = true;
-      flush.again = false;
-      FS.syncfs(
-          false, function(error) {
-            flush.busy = false;
-            if (error) console.warn('marovane: the high scores could not be kept (' + error + ')');
-            if (flush.again)
-              run();
-            else if (Module.onScoresKept)
-              Module.onScoresKept();
-          });
-    };
-    run();
-  });
-}
-
 extern "C" EMSCRIPTEN_KEEPALIVE void marovane_player_here() {
   if (void (*ready)() = std::exchange(PlayerHere, nullptr)) ready();
 }
@@ -635,26 +637,42 @@ void TellPageNameEntry(bool typing) {
 
 namespace {
 
+void (*SavedFolderBeforeReading)() = nullptr;
 void (*SavedFolderReadAgain)() = nullptr;
+void (*SavedFolderKept)() = nullptr;
 
 }  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void marovane_saved_folder_before_reading() {
+  if (SavedFolderBeforeReading) SavedFolderBeforeReading();
+}
 
 extern "C" EMSCRIPTEN_KEEPALIVE void marovane_saved_folder_read_again() {
   if (SavedFolderReadAgain) SavedFolderReadAgain();
 }
 
-void KeepSavedFolderWithTheOtherTabs(void (*readAgain)()) {
+extern "C" EMSCRIPTEN_KEEPALIVE void marovane_saved_folder_kept() {
+  if (SavedFolderKept) SavedFolderKept();
+}
+
+void KeepSavedFolderWithTheOtherTabs(void (*beforeReading)(), void (*readAgain)(), void (*kept)()) {
+  SavedFolderBeforeReading = beforeReading;
   SavedFolderReadAgain = readAgain;
+  SavedFolderKept = kept;
   EM_ASM({
     var keep = function() {
       return new Promise(function(done) {
+        // What this tab changed is noted in the same turn as the read begins, so that
+        // the game changes nothing in between.
+        Module.ccall('marovane_saved_folder_before_reading', null, [], []);
         FS.syncfs(
             true, function(error) {
-              if (error) console.warn('marovane: the saved high scores could not be read again (' + error + ')');
+              if (error) console.warn('marovane: the saved folder could not be read again (' + error + ')');
               Module.ccall('marovane_saved_folder_read_again', null, [], []);
               FS.syncfs(
                   false, function(error) {
-                    if (error) console.warn('marovane: the high scores could not be kept (' + error + ')');
+                    if (error) console.warn('marovane: the saved folder could not be kept (' + error + ')');
+                    Module.ccall('marovane_saved_folder_kept', null, [], []);
                     if (Module.onScoresKept) Module.onScoresKept();
                     done();
                   });
@@ -700,4 +718,162 @@ extern "C" EMSCRIPTEN_KEEPALIVE int marovane_drops() { return WebHost ? WebHost-
 extern "C" EMSCRIPTEN_KEEPALIVE int marovane_input_held() {
   if (!Application || !Application->Input) return 0;
   return int(Application->Input->HeldNow().to_ulong() & 0x3F);
+}
+
+// ---- The hall of fame of the page's own site.
+
+namespace {
+
+void (*HallFound)(bool here) = nullptr;
+void (*HallAnswered)(int32_t status, const std::string& error, const std::string& reason,
+                     const std::string& location) = nullptr;
+std::vector<void (*)()> CallsLater;
+
+void RunLater(void* index) {
+  const size_t at = size_t(reinterpret_cast<intptr_t>(index));
+  if (at < CallsLater.size()) {
+    if (void (*call)() = std::exchange(CallsLater[at], nullptr)) call();
+  }
+}
+
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void marovane_hall_found(int here) {
+  if (void (*found)(bool) = std::exchange(HallFound, nullptr)) found(here != 0);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void marovane_hall_answered(int status, const char* error, const char* reason,
+                                                            const char* location) {
+  if (auto answered = std::exchange(HallAnswered, nullptr)) answered(status, error, reason, location);
+}
+
+void LookForTheHall(void (*found)(bool here)) {
+  HallFound = found;
+  EM_ASM({
+    // A site whose hall answered once is taken to have one while it cannot be reached
+    // (offline, or the hall down behind its proxy): its games wait to be sent.
+    var remembered = function() {
+      try {
+        return localStorage.getItem('marovane.hall') == '1';
+      } catch (e) {
+        return false;
+      }
+    };
+    var remember = function(here) {
+      try {
+        if (here)
+          localStorage.setItem('marovane.hall', '1');
+        else
+          localStorage.removeItem('marovane.hall');
+      } catch (e) {
+      }
+    };
+    var answer = function(here) { Module.ccall('marovane_hall_found', null, ['number'], [here ? 1 : 0]); };
+    fetch('/api/scores?limit=1',
+          {cache : 'no-store', credentials : 'same-origin', headers : {Accept : 'application/json'}})
+        .then(function(response) {
+          if (response.status >= 500) return answer(remembered());
+          var json = (response.headers.get('Content-Type') || "").indexOf('application/json') == 0;
+          if (!response.ok || !json) {
+            remember(false);
+            return answer(false);
+          }
+          // Only the hall's own shape counts: a board and its scores.
+          return response.json().then(function(body) {
+            var here = !!body && typeof body.board == 'string' && Array.isArray(body.scores);
+            remember(here);
+            answer(here);
+          });
+        })
+        .catch(function() { answer(remembered()); });
+  });
+}
+
+void PostToTheHall(const std::vector<uint8_t>& bytes,
+                   void (*answered)(int32_t status, const std::string& error, const std::string& reason,
+                                    const std::string& location)) {
+  HallAnswered = answered;
+  EM_ASM(
+      {
+        var body = HEAPU8.slice($0, $0 + $1);
+        var answer = function(status, error, reason, location) {
+          Module.ccall('marovane_hall_answered', null, [ 'number', 'string', 'string', 'string' ],
+                       [ status, String(error || ""), String(reason || ""), String(location || "") ]);
+        };
+        // The hall plays the game again before it answers: a long game takes a while.
+        var abort = typeof AbortController == 'function' ? new AbortController() : null;
+        var timer = abort ? setTimeout(
+                                function() { abort.abort(); }, 120000)
+                          : 0;
+        fetch('/api/games', {
+          method : 'POST',
+          body : body,
+          credentials : 'same-origin',
+          headers : {'Content-Type' : 'application/octet-stream', Accept : 'application/json'},
+          signal : abort ? abort.signal : undefined
+        })
+            .then(function(response) {
+              return response.text().then(function(text) {
+                var json = null;
+                try {
+                  json = JSON.parse(text.slice(0, 65536));
+                } catch (e) {
+                }
+                var word = function(name) { return json && typeof json[name] == 'string' ? json[name] : ""; };
+                clearTimeout(timer);
+                answer(response.status, word('error'), word('reason'), response.headers.get('Location'));
+              });
+            })
+            .catch(function(error) {
+              clearTimeout(timer);
+              answer(0, error && error.message || String(error), "", "");
+            });
+      },
+      bytes.data(), bytes.size());
+}
+
+void TellPageAboutTheHall(const std::string& line) {
+  EM_ASM(
+      {
+        var line = UTF8ToString($0);
+        console.log('marovane: ' + line);
+        if (Module.onHallLine) Module.onHallLine(line);
+      },
+      line.c_str());
+}
+
+void CallAfterSeconds(int32_t seconds, void (*call)()) {
+  CallsLater.push_back(call);
+  emscripten_async_call(RunLater, reinterpret_cast<void*>(intptr_t(CallsLater.size() - 1)), seconds * 1000);
+}
+
+// ---- A recorded game watched in the page.
+
+void TellPageTheRecordingIsRefused(const std::string& why) {
+  EM_ASM(
+      {
+        var why = UTF8ToString($0);
+        console.error('marovane: ' + why);
+        if (Module.onWatchRefused) Module.onWatchRefused(why);
+      },
+      why.c_str());
+}
+
+void TellPageTheWatchEnded(const TWatchEnding& ending) {
+  EM_ASM(
+      {
+        // In parentheses: a comma outside them would end the macro's first argument.
+        var ending = ({
+          asRecorded : $0 != 0,
+          stopped : $1 != 0,
+          divergence : UTF8ToString($2),
+          framesRun : $3,
+          framesRecorded : $4,
+          score : $5
+        });
+        console.log('marovane: the recorded game ended: ' + JSON.stringify(ending));
+        if (Module.onWatchEnded) Module.onWatchEnded(ending);
+      },
+      ending.AsRecorded ? 1 : 0, ending.Stopped ? 1 : 0, ending.Divergence.c_str(), double(ending.FramesRun),
+      double(ending.FramesRecorded), ending.Score);
 }

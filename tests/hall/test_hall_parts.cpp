@@ -5,6 +5,7 @@
 #include <chrono>
 #include <nlohmann/json.hpp>
 
+#include "hall/game_folder.h"
 #include "hall/hall_options.h"
 #include "hall/hall_page.h"
 #include "hall/hall_store.h"
@@ -172,6 +173,75 @@ TEST(HallCommandLine, TakesWhereToListenAndWhatToKeep) {
     EXPECT_FALSE(ParseHallCommandLine(bad.Args, error));
     EXPECT_NE(error.find(bad.Says), std::string::npos) << error;
   }
+}
+
+TEST(HallCommandLine, WithAGameFolderLinksToTheGameItServes) {
+  struct TCase {
+    std::vector<std::string> Args;
+    const char* GameFolder;
+    const char* GamePage;
+  };
+  for (const TCase& c : std::vector<TCase>{
+           {{"--database", "h"}, "", "marovane.html"},
+           {{"--database", "h", "--game-folder", "build-web"}, "build-web", "game/marovane.html"},
+           {{"--game-folder=build-web", "--database", "h", "--game-page", "/play/"}, "build-web", "/play/"},
+           {{"--game-page", "/play/", "--game-folder", "build-web", "--database", "h"}, "build-web", "/play/"},
+       }) {
+    std::string error;
+    const auto line = ParseHallCommandLine(c.Args, error);
+    ASSERT_TRUE(line) << error;
+    EXPECT_EQ(line->Settings.GameFolder, c.GameFolder);
+    EXPECT_EQ(line->Settings.GamePage, c.GamePage);
+  }
+  std::string error;
+  EXPECT_FALSE(ParseHallCommandLine({"--database", "h", "--game-folder"}, error));
+  EXPECT_NE(error.find("--game-folder wants"), std::string::npos) << error;
+}
+
+TEST(GameFolder, ServesThePagesKindsOfFilesOnly) {
+  struct TCase {
+    const char* Path;
+    const char* Type;  // nullptr: not served
+  };
+  for (const TCase& c : std::vector<TCase>{
+           {"marovane.html", "text/html; charset=utf-8"},
+           {"marovane.js", "text/javascript; charset=utf-8"},
+           {"marovane.wasm", "application/wasm"},
+           {"manifest.webmanifest", "application/manifest+json"},
+           {"icons/marovane-32.png", "image/png"},
+           {"sw.js", "text/javascript; charset=utf-8"},
+           {"compile_commands.json", nullptr},
+           {"marovane.wasm.br", nullptr},
+           {"CMakeCache.txt", nullptr},
+           {"icons", nullptr},
+       }) {
+    const auto type = GameFileType(c.Path);
+    EXPECT_EQ(type.has_value(), c.Type != nullptr) << c.Path;
+    if (type && c.Type) {
+      EXPECT_EQ(*type, c.Type) << c.Path;
+    }
+  }
+  for (const char* path : {"marovane.html", "icons/marovane-32.png", "tools/replay/marovane-replay.js"})
+    EXPECT_TRUE(IsGameFilePath(path)) << path;
+  for (const char* path :
+       {"", "../secret.html", "icons/../../secret.html", "./marovane.html", ".hidden.html", "icons/",
+        "/etc/passwd.html", "icons//x.png", "a\\..\\b.html", "x y.html", "caf\xC3\xA9.html", "icons/.git/x.png"})
+    EXPECT_FALSE(IsGameFilePath(path)) << path;
+}
+
+TEST(GameFolder, AllowsThePagesOwnScriptsByTheirHashes) {
+  const std::string page =
+      "<!doctype html><script>alert(1)</script>\n<p>text</p>\n"
+      "<script src=\"marovane.js\"></script><script>\n  'use strict';\n  go();\n</script>";
+  const std::string policy = GamePagePolicy(page);
+  const std::string scripts =
+      policy.substr(policy.find("script-src"), policy.find(';', policy.find("script-src")) - policy.find("script-src"));
+  EXPECT_EQ(scripts,
+            "script-src 'self' 'wasm-unsafe-eval' 'sha256-bhHHL3z2vDgxUt0W3dWQOrprscmda2Y5pLsLg4GF+pI=' "
+            "'sha256-zS2IAIBn1lP+2Noi/4YXZTizavKbmJWygy8M9cqiV1w='");
+  for (const char* part :
+       {"default-src 'self'", "connect-src 'self'", "object-src 'none'", "base-uri 'none'", "frame-ancestors 'none'"})
+    EXPECT_NE(policy.find(part), std::string::npos) << part << " in " << policy;
 }
 
 TEST(HallCommandLine, ReadsListenAddressesOfBothFamilies) {

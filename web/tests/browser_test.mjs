@@ -23,6 +23,8 @@
 //    the name entry, the name is typed on the keyboard, the table saved in the browser's
 //    storage is the desktop replay's byte for byte, and after a reload the title screen
 //    shows the name (read off the picture by tesseract); Escape on the title ends the game.
+//    The game is recorded in the page's saved folder and kept after a reload; the static
+//    server has no hall, so the page asks once and sends and says nothing.
 // 7. Touch, at a phone's 844 x 390 and 390 x 844, with the DevTools protocol's touch
 //    events: the controls beside or below the picture, a game started, steered in eight
 //    directions, boosted while steering, paused and resumed by touch; the controls go at
@@ -32,7 +34,13 @@
 // 8. Served precompressed and offline: web/serve.py sends the build's .br and .gz files;
 //    the page it serves is installable (Chromium finds nothing missing) and, once the
 //    server is gone, a reload starts the game from the service worker's copy.
-// 9. Pace: over MAROVANE_PACE_SECONDS (60) of play, game frames per real second at an
+// 9. The hall of fame: the desktop build's marovane-hall serves the browser build under
+//    /game/; a game played there whose name goes into the table is sent to it and is on
+//    its board with the table's name and score; its "Watch" opens the game, which plays
+//    the recording at eight times the speed, pauses, and ends as recorded, with the hall's
+//    frames and score; an address that names no game, a game the hall lacks or a file
+//    that is no recording says so. (With no hall, in 6, nothing is sent or said.)
+// 10. Pace: over MAROVANE_PACE_SECONDS (60) of play, game frames per real second at an
 //    animation rate of 60 Hz, of 144 Hz and at 60 Hz with the CPU throttled x2: 50 +/- 0.5.
 // Screenshots go to <browser build folder>/test-web/. Exits non-zero on any failure.
 import { execFileSync, spawn } from 'node:child_process';
@@ -608,6 +616,10 @@ const keptTable = (on) => on.evaluate(() => Array.from(Module.FS.readFile('/maro
 const sameBytes = (a, b) => a.length === b.length && a.every((byte, i) => byte === b[i]);
 await putModestTable(page);
 consoleLines.length = 0;
+// This server has no hall of fame: the page asks once, and then sends and says nothing.
+const requestsSeen = [];
+const noteRequest = (request) => requestsSeen.push([request.method(), new URL(request.url()).pathname]);
+page.on('request', noteRequest);
 await openGame(page, `${origin}/marovane.html?test-input=/input/game-over&test-seed=3`, pressKey('Enter'));
 check(await waitFor('the test input to be played', async () =>
   consoleLines.some((line) => line.startsWith('marovane: test input played')), 240000),
@@ -647,10 +659,27 @@ const want = [...wantTable.slice(0, 5 * 28), ...bravo, ...wantTable.slice(5 * 28
 check(sameBytes(kept, want),
   `the page saved the desktop replay's table with the other tab's name kept (${kept.length} bytes of 28-byte records)`);
 await gamePicture('after-name.png', page);
+// The game was recorded as soon as its name was in the table, and kept with the table.
+const recordedHere = () => page.evaluate(() => (Module.FS.analyzePath('/marovane/recordings').exists
+  ? Module.FS.readdir('/marovane/recordings').filter((name) => name.endsWith('.mvrec')) : []));
+const recordedGames = await recordedHere();
+check(recordedGames.length === 1, `the game is recorded in the page's saved folder (${recordedGames.join(', ') || 'nothing'})`);
+await sleep(2000);
+page.off('request', noteRequest);
+const silence = await page.evaluate(() => ({ lines: marovane.hallLines, footer: document.getElementById('hall').textContent,
+  queue: Module.FS.analyzePath('/marovane/hall-queue').exists }));
+const asked = requestsSeen.filter(([, path]) => path.startsWith('/api/'));
+check(asked.length === 1 && asked[0][0] === 'GET' && asked[0][1] === '/api/scores' && !silence.queue &&
+  silence.lines.length === 0 && silence.footer === '' && !consoleLines.some((line) => /hall/i.test(line)),
+  `with no hall on its site the page asked once (${asked.map((r) => r.join(' ')).join(', ')}), queued nothing, sent ` +
+  `nothing and said nothing (${JSON.stringify(silence)})`);
 
 await page.setViewport({ width: 1600, height: 1260 });
 await openGame(page, `${origin}/marovane.html`, pressKey('Enter'));
 check(await waitFrames(25, page), 'the game runs again after a reload');
+const recordedAfterReload = await recordedHere();
+check(recordedAfterReload.length === 1 && recordedAfterReload[0] === recordedGames[0],
+  `the recording is kept in the browser's storage: after a reload it is there (${recordedAfterReload.join(', ')})`);
 const again = await gamePicture('title-after-reload.png', page);
 const table = await readTextUntil(page, (text) => /REPLAY 2/.test(text) && /MARINA/.test(text),
   again, 240, 345, 560, 555, 'table-text.png');
@@ -855,7 +884,156 @@ console.log('\n== precompressed, installable, offline');
   await on.close();
 }
 
-// ---- 9. Pace: 50 game frames a second of real time, whatever the animation rate.
+// ---- 9. The hall of fame of the page's own site: the real marovane-hall of the desktop
+// build, serving the browser build under /game/ beside its /api/.
+console.log('\n== the hall of fame');
+{
+  const hallProgram = desktopBuild && join(desktopBuild, 'hall/marovane-hall');
+  const hallFolder = mkdtempSync(join(tmpdir(), 'marovane-web-hall-'));
+  let hall = null, hallOrigin = null;
+  if (hallProgram && existsSync(hallProgram)) {
+    hall = spawn(hallProgram, ['--listen', '127.0.0.1:0', '--database', join(hallFolder, 'hall.sqlite'), '--verifiers', '1',
+      '--game-folder', webBuild, '--requests-per-minute', '0', '--games-per-minute', '0'],
+    { stdio: ['ignore', 'pipe', 'pipe'], env: { ...process.env, TMPDIR: hallFolder } });
+    const hallErrors = [];
+    hall.stderr.on('data', (chunk) => hallErrors.push(String(chunk)));
+    hallOrigin = await new Promise((done) => {
+      let text = '';
+      hall.stdout.on('data', (chunk) => {
+        text += chunk;
+        const match = /listening on (http:\/\/127\.0\.0\.1:\d+)\//.exec(text);
+        if (match) done(match[1]);
+      });
+      hall.on('exit', () => {
+        if (!text.includes('listening on')) console.log(`  the hall did not start: ${hallErrors.join('')}`);
+        done(null);
+      });
+    });
+  }
+  check(hallOrigin !== null, `marovane-hall serves the browser build at ${hallOrigin}/game/ (${hallProgram ?? 'no desktop build given'})`);
+  if (hallOrigin) {
+    const hallJson = async (path) => (await fetch(`${hallOrigin}${path}`)).json();
+    const policyViolations = () => consoleLines.filter((line) => /Content Security Policy|Refused to/i.test(line));
+    // A page of the hall's site; the test hook's input comes from the test, as from the
+    // static server (a fetch of /input/... that the hall does not have).
+    async function hallPage() {
+      const on = listen(await browser.newPage());
+      await on.setViewport({ width: 1000, height: 800 });
+      await on.setBypassServiceWorker(true);
+      await on.setRequestInterception(true);
+      on.on('request', (request) => {
+        const path = new URL(request.url()).pathname;
+        if (served.has(path)) return request.respond({ status: 200, contentType: 'text/plain', body: served.get(path) });
+        if (on.recordingInstead && path.startsWith('/api/games/') && path.endsWith('/recording')) {
+          return request.respond({ status: 200, contentType: 'application/octet-stream', body: on.recordingInstead });
+        }
+        return request.continue();
+      });
+      on.posts = [];
+      on.on('request', (request) => { if (request.method() === 'POST') on.posts.push(new URL(request.url()).pathname); });
+      return on;
+    }
+
+    // (a) A game played in the page whose name goes into the table is sent to the hall,
+    // which plays it again and keeps it under that name and score.
+    consoleLines.length = 0;
+    const on = await hallPage();
+    await openGame(on, `${hallOrigin}/game/marovane.html`);
+    await putModestTable(on);
+    await openGame(on, `${hallOrigin}/game/marovane.html?test-input=/input/game-over&test-seed=3`, pressKey('Enter'));
+    await waitFor('the test input to be played', async () =>
+      consoleLines.some((line) => line.startsWith('marovane: test input played')), 240000);
+    await waitFrames(5, on);
+    await on.keyboard.type('HALL 7', { delay: 30 });
+    await on.keyboard.press('Enter');
+    const tookLine = async () => (await on.evaluate(() => marovane.hallLines)).find((line) => /^The hall took/.test(line));
+    check(await waitFor('the hall\'s answer', async () => (await tookLine()) !== undefined, 60000),
+      `the game went to the hall on its own, and the page says so: ${JSON.stringify(await tookLine())}`);
+    const footer = await on.$eval('#hall', (element) => element.textContent);
+    const claimed = Number(/: (\d+) points$/.exec(await tookLine() ?? '')?.[1]);
+    const keptHere = await keptTable(on);
+    const ownEntry = [0, 1, 2, 3, 4, 5, 6, 7, 8, 9].map((k) => keptHere.slice(k * 28, k * 28 + 28))
+      .find((entry) => String.fromCharCode(...entry.slice(1, 1 + entry[0])).replace(/_+$/, '').trim() === 'HALL 7');
+    const tableScore = ownEntry ? ownEntry[24] | (ownEntry[25] << 8) | (ownEntry[26] << 16) | (ownEntry[27] << 24) : -1;
+    const board = await hallJson('/api/scores?limit=10');
+    const taken = board.scores[0];
+    check(board.scores.length === 1 && taken.name === 'HALL 7' && taken.score === tableScore && taken.score === claimed &&
+      footer === await tookLine() && on.posts.length === 1 && on.posts[0] === '/api/games',
+      `the hall's board holds it: ${JSON.stringify(taken && { name: taken.name, score: taken.score, frames: taken.frames })}, ` +
+      `the score the page's table holds (${tableScore}), one POST /api/games; the footer says "${footer}"`);
+    const queueLeft = await on.evaluate(() => (Module.FS.analyzePath('/marovane/hall-queue').exists
+      ? Module.FS.readdir('/marovane/hall-queue').filter((name) => name.endsWith('.mvrec')) : []));
+    check(queueLeft.length === 0, `the game left the page's queue once taken (${queueLeft.length} waiting)`);
+    await on.close();
+
+    // (b) "Watch" on the hall's page opens the game from the hall, which plays the game
+    // through to its end as recorded, frame for frame.
+    const watcher = await hallPage();
+    await watcher.goto(`${hallOrigin}/`);
+    const watchLink = await watcher.$eval('a[href*="#watch="]', (link) => link.getAttribute('href'));
+    await Promise.all([watcher.waitForNavigation(), watcher.click('a[href*="#watch="]')]);
+    await waitFor('the gate', async () => (await pageState(watcher)).gateShown === true);
+    const gateSays = await watcher.$eval('#gate', (element) => element.innerText.replace(/\s+/g, ' '));
+    check(watchLink === `game/marovane.html#watch=${taken.id}` && /watch/.test(gateSays) &&
+      new URL(watcher.url()).pathname === '/game/marovane.html',
+      `the hall's "Watch" (${watchLink}) opens the game it serves, which waits: "${gateSays}"`);
+    await watcher.keyboard.press('Enter');
+    const status = () => watcher.$eval('#status', (element) => element.textContent);
+    // The title is passed over; once play shows, Right makes it eight times as fast.
+    await waitFor('play to show', async () => (await framesRun(watcher)) > 20 && !/Passing/.test(await status()), 30000);
+    for (let i = 0; i < 3; ++i) await watcher.keyboard.press('ArrowRight');
+    await sleep(200);
+    const fast = await status();
+    await watcher.keyboard.press('Space');
+    await sleep(300);
+    const pausedAt = await framesRun(watcher);
+    await sleep(1000);
+    const pausedFor = await framesRun(watcher) - pausedAt;
+    const paused = await status();
+    await watcher.keyboard.press('Space');
+    check(fast === '8\u00d7' && paused === 'Paused, 8\u00d7' && pausedFor === 0,
+      `Right makes it faster ("${fast}"), Space pauses it ("${paused}", ${pausedFor} frames in 1 s)`);
+    check(await waitFor('the end of the recording', () => watcher.evaluate(() => marovane.watch.state === 'ended'), 120000),
+      'the recording plays to its end');
+    const watched = await watcher.evaluate(() => marovane.watch);
+    const endText = await watcher.$eval('#ended', (element) => element.innerText.replace(/\s+/g, ' '));
+    check(watched.asRecorded && watched.framesRun === taken.frames && watched.score === taken.score &&
+      /as recorded/.test(endText) && /\d+ points in \d+ frames/.test(endText),
+      `it played as recorded: ${watched.framesRun} frames and ${watched.score} points, as the hall's entry ` +
+      `(${taken.frames}, ${taken.score}); the page says "${endText}"`);
+    const watchStored = await watcher.evaluate(() => Module.FS.analyzePath('/marovane').exists);
+    check(!watchStored && watcher.posts.length === 0, `watching stored nothing and sent nothing (saved folder: ${watchStored}, ` +
+      `${watcher.posts.length} posts)`);
+    await watcher.close();
+
+    // (c) An address to watch that leads to no game says so, and nothing starts.
+    const refusals = [];
+    for (const [what, hash, instead, wanted] of [
+      ['an id of another shape', '#watch=../../api/scores', null, /no game's id/],
+      ['an id the hall does not have', `#watch=${'0'.repeat(64)}`, null, /has no game 000000000000/],
+      ['a file that is no recording', `#watch=${'1'.repeat(64)}`, 'no recording at all', /no recording of this game/],
+    ]) {
+      const refused = await hallPage();
+      refused.recordingInstead = instead;
+      await refused.goto(`${hallOrigin}/game/marovane.html${hash}`);
+      const message = () => refused.evaluate(() => document.getElementById('message').classList.contains('shown') &&
+        document.getElementById('message').innerText.replace(/\s+/g, ' '));
+      await waitFor('the message', message, 30000);
+      const text = await message();
+      const gate = (await pageState(refused)).gateShown;
+      refusals.push([typeof text === 'string' && wanted.test(text) && !gate, `${what}: ${JSON.stringify(text)}`]);
+      await refused.close();
+    }
+    for (const [ok, what] of refusals) check(ok, `watching ${what}`);
+    check(policyViolations().length === 0, `the game's page runs under the hall's policy, nothing refused ` +
+      `(${policyViolations().slice(0, 3).join('; ')})`);
+    hall.kill('SIGTERM');
+    await new Promise((done) => hall.on('exit', done));
+  }
+  rmSync(hallFolder, { recursive: true, force: true });
+}
+
+// ---- 10. Pace: 50 game frames a second of real time, whatever the animation rate.
 console.log(`\n== pace, over ${paceSeconds} s of play each`);
 // Headless Chromium animates at 60 Hz, and neither its frame-rate flags nor the DevTools
 // protocol make it faster (measured: --disable-gpu-vsync, --disable-frame-rate-limit give
