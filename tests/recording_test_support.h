@@ -174,6 +174,23 @@ inline TSession PlaySession(uint64_t gameSeed, uint64_t playerSeed, int32_t fram
   return session;
 }
 
+// A short game recorded into `recorder`'s folder: 20 frames on the title, play started,
+// 150 frames of play, Escape, and the program's end. The name of its recording, or
+// nothing when none was written.
+inline std::string RecordAShortGame(TGameRecorder& recorder) {
+  {
+    THeadlessGame game(5, true, nullptr, TRecordedRun{&recorder});
+    game.SendThroughTheHost();
+    game.Frames(20);
+    game.StartPlay();
+    game.Frames(150);
+    game.Tap(VK_ESCAPE);
+    game.Frames(5);
+    RecordProgramEnd(game.Form());
+  }
+  return recorder.Written().empty() ? "" : recorder.Written().front();
+}
+
 // Where each recording of a session begins among the session's frames: the frame that
 // builds a world inside it belongs to both games it joins.
 inline std::vector<size_t> FirstFrames(const std::vector<TRecording>& recordings) {

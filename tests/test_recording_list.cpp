@@ -16,18 +16,9 @@ class RecordingList : public ::testing::Test {
   // A game with 20 frames on the title, 150 of play, and Escape: three seconds of play.
   std::string RecordAGame() {
     TGameRecorder recorder(RecordingsFolder());
-    {
-      THeadlessGame game(5, true, nullptr, TRecordedRun{&recorder});
-      game.SendThroughTheHost();
-      game.Frames(20);
-      game.StartPlay();
-      game.Frames(150);
-      game.Tap(VK_ESCAPE);
-      game.Frames(5);
-      RecordProgramEnd(game.Form());
-    }
+    const std::string written = RecordAShortGame(recorder);
     EXPECT_EQ(recorder.Written().size(), 1u);
-    return recorder.Written().empty() ? "" : recorder.Written().front();
+    return written;
   }
 
   TScratchFolder Folder;

@@ -23,18 +23,9 @@ class Watching : public ::testing::Test {
   void SetUp() override {
     // A short game: the title, play started with Space, 150 frames of play, and Escape.
     TGameRecorder recorder(RecordingsFolder());
-    {
-      THeadlessGame game(5, true, nullptr, TRecordedRun{&recorder});
-      game.SendThroughTheHost();
-      game.Frames(20);
-      game.StartPlay();
-      game.Frames(150);
-      game.Tap(VK_ESCAPE);
-      game.Frames(5);
-      RecordProgramEnd(game.Form());
-    }
-    ASSERT_FALSE(recorder.Written().empty());
-    Recording = ReadRecording(Home.Recordings() + "/" + recorder.Written().front());
+    const std::string written = RecordAShortGame(recorder);
+    ASSERT_FALSE(written.empty());
+    Recording = ReadRecording(Home.Recordings() + "/" + written);
     ASSERT_GT(Recording.Frames, 150);
   }
 

@@ -374,36 +374,32 @@ void TSdlVideo::DrawPage(const TPicturePlace& place) {
     DrawText(place, text.Text, text.Points, text.X, text.Y, text.Align, text.Colour, text.Bold);
 }
 
-// In the middle of the picture, over whatever the game left there.
-void TSdlVideo::DrawSign(const TPicturePlace& place) {
-  SDL_Texture* text = TextTexture(FOverlay.Sign, Scaled(SignLook.Points, place));
+// A line of text on a dark panel, `padding` around it; `top` is the panel's, or centred
+// on the picture when there is none.
+void TSdlVideo::DrawTextOnAPanel(const TPicturePlace& place, const std::string& line, int32_t points, int32_t padding,
+                                 std::optional<int32_t> top) {
+  SDL_Texture* text = TextTexture(line, Scaled(points, place));
   if (!text) return;
   int w = 0, h = 0;
   SDL_QueryTexture(text, nullptr, nullptr, &w, &h);
-  const int32_t padding = Scaled(SignLook.Padding, place);
-  const SDL_Rect panel{place.X + (place.Width - w) / 2 - padding, place.Y + (place.Height - h) / 2 - padding,
-                       w + 2 * padding, h + 2 * padding};
+  const int32_t pad = Scaled(padding, place);
+  const int32_t y = top ? *top : place.Y + (place.Height - h) / 2 - pad;
+  const SDL_Rect panel{place.X + (place.Width - w) / 2 - pad, y, w + 2 * pad, h + 2 * pad};
   SDL_SetRenderDrawColor(FRenderer, 0, 0, 0, Uint8(PanelAlpha));
   SDL_RenderFillRect(FRenderer, &panel);
-  const SDL_Rect to{panel.x + padding, panel.y + padding, w, h};
+  const SDL_Rect to{panel.x + pad, panel.y + pad, w, h};
   SDL_SetTextureAlphaMod(text, Uint8(OpaqueAlpha));
   SDL_RenderCopy(FRenderer, text, nullptr, &to);
 }
 
+// In the middle of the picture, over whatever the game left there.
+void TSdlVideo::DrawSign(const TPicturePlace& place) {
+  DrawTextOnAPanel(place, FOverlay.Sign, SignLook.Points, SignLook.Padding, std::nullopt);
+}
+
 // Over the empty water above the title.
 void TSdlVideo::DrawHint(const TPicturePlace& place) {
-  SDL_Texture* text = TextTexture(FOverlay.Hint, Scaled(HintLook.Points, place));
-  if (!text) return;
-  int w = 0, h = 0;
-  SDL_QueryTexture(text, nullptr, nullptr, &w, &h);
-  const int32_t padding = Scaled(HintLook.Padding, place);
-  const SDL_Rect panel{place.X + (place.Width - w) / 2 - padding, DownOf(HintLook.Top, place, FHeight), w + 2 * padding,
-                       h + 2 * padding};
-  SDL_SetRenderDrawColor(FRenderer, 0, 0, 0, Uint8(PanelAlpha));
-  SDL_RenderFillRect(FRenderer, &panel);
-  const SDL_Rect to{panel.x + padding, panel.y + padding, w, h};
-  SDL_SetTextureAlphaMod(text, Uint8(OpaqueAlpha));
-  SDL_RenderCopy(FRenderer, text, nullptr, &to);
+  DrawTextOnAPanel(place, FOverlay.Hint, HintLook.Points, HintLook.Padding, DownOf(HintLook.Top, place, FHeight));
 }
 
 // Under the game's own prompt and the name typed so far: the letter the pad would type

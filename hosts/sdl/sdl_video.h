@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <tuple>
@@ -76,6 +77,8 @@ class TSdlVideo {
   void DrawVolumeBar(const TPicturePlace& place);
   void DrawStatusLine(const TPicturePlace& place);
   void DrawPage(const TPicturePlace& place);
+  void DrawTextOnAPanel(const TPicturePlace& place, const std::string& line, int32_t points, int32_t padding,
+                        std::optional<int32_t> top);
   void DrawSign(const TPicturePlace& place);
   void DrawHint(const TPicturePlace& place);
   void DrawPicker(const TPicturePlace& place);
