@@ -32,11 +32,12 @@ tsan:
 
 # Only where the threads are, as CI runs it: the desktop's tests (the SDL host's file
 # writer and sound) and the real game on a virtual screen, pictures taken and quit. The
-# whole suite under ThreadSanitizer takes some 40 minutes on two cores.
+# install tree, which has no threads and wants every program and page built, is left to
+# make test. The whole suite under ThreadSanitizer takes some 40 minutes on two cores.
 tsan-desktop: deps
 	@cmake --preset tsan $(CMAKE_ARGS) >/dev/null
 	@cmake --build --preset tsan --target marovane marovane_desktop_tests
-	@ctest --preset tsan --label-regex "desktop|screen"
+	@ctest --preset tsan --label-regex "desktop|screen" --exclude-regex "^desktop\.InstallTree$$"
 
 bench: build
 	@$(BUILD_DIR)/bench/marovane_bench
