@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <deque>
-#include <regex>
 
 #include "recordings/hall_queue.h"
 #include "tests/recording_test_support.h"
@@ -88,24 +87,24 @@ TEST_F(HallQueue, TellsWhatBecameOfEachGameAndKeepsWhatTheHallCannotTakeNow) {
     const char* Error;
     const char* Reason;
     bool StaysQueued;
-    const char* Line;  // a pattern
+    const char* Line;  // what the player is told
   };
   const std::vector<TCase> cases = {
-      {201, "", "", false, "^The hall took your game: 1234 points$"},
-      {200, "", "", false, "^The hall took your game: 1234 points$"},
+      {201, "", "", false, "The hall took your game: 1234 points"},
+      {200, "", "", false, "The hall took your game: 1234 points"},
       {409, "already-taken", "this recording is in the hall already", false,
-       "^The hall had your game already: 1234 points$"},
+       "The hall had your game already: 1234 points"},
       {422, "not-reproduced", "the game did not play as recorded: at frame 7", false,
-       "^The hall refused your game of 1234 points: the game did not play as recorded: at frame 7 \\(status 422\\)$"},
-      {413, "too-large", "", false, "^The hall refused your game of 1234 points: too-large \\(status 413\\)$"},
+       "The hall refused your game of 1234 points: the game did not play as recorded: at frame 7 (status 422)"},
+      {413, "too-large", "", false, "The hall refused your game of 1234 points: too-large (status 413)"},
       {400, "not-a-recording", "bad\x1b[2J\nbytes", false,
-       "^The hall refused your game of 1234 points: bad\\?\\[2J\\?bytes \\(status 400\\)$"},
-      {0, "Failed to fetch", "", true, "^The hall cannot be reached; your game will be sent later$"},
-      {503, "busy", "", true, "^The hall cannot take your game now \\(status 503\\); it will be sent later$"},
-      {429, "too-many-games", "", true, "^The hall cannot take your game now \\(status 429\\); it will be sent later$"},
-      {408, "too-slow", "", true, "^The hall cannot take your game now \\(status 408\\); it will be sent later$"},
-      {500, "server-fault", "", true, "^The hall cannot take your game now \\(status 500\\); it will be sent later$"},
-      {302, "", "", true, "^The hall cannot take your game now \\(status 302\\); it will be sent later$"},
+       "The hall refused your game of 1234 points: bad?[2J?bytes (status 400)"},
+      {0, "Failed to fetch", "", true, "The hall cannot be reached; your game will be sent later"},
+      {503, "busy", "", true, "The hall cannot take your game now (status 503); it will be sent later"},
+      {429, "too-many-games", "", true, "The hall cannot take your game now (status 429); it will be sent later"},
+      {408, "too-slow", "", true, "The hall cannot take your game now (status 408); it will be sent later"},
+      {500, "server-fault", "", true, "The hall cannot take your game now (status 500); it will be sent later"},
+      {302, "", "", true, "The hall cannot take your game now (status 302); it will be sent later"},
   };
   const std::string name = "2026-12-16_19-04-33_score-01234.mvrec";
   const std::vector<uint8_t> bytes = Recording(1234, name);
@@ -122,7 +121,7 @@ TEST_F(HallQueue, TellsWhatBecameOfEachGameAndKeepsWhatTheHallCannotTakeNow) {
     hall.Answer(c.Status, c.Error, c.Reason);
     EXPECT_EQ(queue.Queued().size(), c.StaysQueued ? 1u : 0u) << c.Status;
     ASSERT_EQ(lines.size(), 1u) << c.Status;
-    EXPECT_TRUE(std::regex_match(lines[0], std::regex(c.Line))) << c.Status << ": " << lines[0];
+    EXPECT_EQ(lines[0], c.Line) << c.Status;
     EXPECT_FALSE(queue.Sending()) << c.Status;
   }
 }
