@@ -12,6 +12,13 @@
 #include "components/application.h"
 #include "components/host.h"
 
+// The window the host opened: on the dummy display it is the only one.
+inline SDL_Window* TheHostsWindow() {
+  SDL_Window* window = nullptr;
+  for (Uint32 id = 1; !window && id < 64; ++id) window = SDL_GetWindowFromID(id);
+  return window;
+}
+
 // The window's pixels as 0xFFRRGGBB, row by row.
 inline std::vector<uint32_t> Shown(SDL_Window* window, int& width, int& height) {
   SDL_Renderer* renderer = SDL_GetRenderer(window);

@@ -57,7 +57,7 @@ class PadAlone : public ::testing::Test {
     ASSERT_GE(index, 0) << SDL_GetError();
     Pad = SDL_JoystickOpen(index);
     ASSERT_NE(Pad, nullptr) << SDL_GetError();
-    for (Uint32 id = 1; !Window && id < 64; ++id) Window = SDL_GetWindowFromID(id);
+    Window = TheHostsWindow();
     ASSERT_NE(Window, nullptr);
     Run(100);
   }

@@ -90,7 +90,7 @@ class SdlHostKeys : public ::testing::Test {
     ASSERT_TRUE(App->Host().OpenDisplay(Width, Height)) << App->Host().Error();
     App->Host().OpenAudio();
     Drain();
-    for (Uint32 id = 1; !Window && id < 64; ++id) Window = SDL_GetWindowFromID(id);
+    Window = TheHostsWindow();
     ASSERT_NE(Window, nullptr);
   }
 

@@ -83,7 +83,7 @@ class OverThePicture : public ::testing::Test {
       ++PagesMade;
       return RedPage();
     });
-    for (Uint32 id = 1; !Window && id < 64; ++id) Window = SDL_GetWindowFromID(id);
+    Window = TheHostsWindow();
     ASSERT_NE(Window, nullptr);
     App->Host().Present(Frame);
     Drain();

@@ -305,7 +305,7 @@ class SdlHostFullScreenKey : public SdlHostPads {
     StartHost();
     ASSERT_TRUE(App->Host().OpenDisplay(800, 600)) << App->Host().Error();
     Drain();
-    for (Uint32 id = 1; !Window && id < 64; ++id) Window = SDL_GetWindowFromID(id);
+    Window = TheHostsWindow();
     ASSERT_NE(Window, nullptr);
   }
 

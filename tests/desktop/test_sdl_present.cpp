@@ -203,8 +203,7 @@ TEST_P(SdlHostPresentsAgain, OnTheWindowsEvent) {
   const THostEventCase& c = GetParam();
   Host = CreateSdlHost();
   ASSERT_TRUE(Host->OpenDisplay(Width, Height)) << Host->Error();
-  SDL_Window* window = nullptr;
-  for (Uint32 id = 1; !window && id < 64; ++id) window = SDL_GetWindowFromID(id);
+  SDL_Window* window = TheHostsWindow();
   ASSERT_NE(window, nullptr);
   TDirectDrawSurface frame(Width, Height, 16);
   frame.Fill(frame.ColorMatch(RGB(0, 0, 255)));
