@@ -235,6 +235,33 @@ async function waitFrames(count, on) {
   const from = await framesRun(on);
   return waitFor(`${count} frames`, async () => (await framesRun(on)) >= from + count);
 }
+// Resolves once the page has had `count` animation frames, each a chance to run game
+// frames: a check that nothing happens waits for these, not for a time, so that a busy
+// machine gives the page as many chances as an idle one.
+const animationFrames = (on, count) => on.evaluate((left) => new Promise((done) => {
+  const next = () => (--left <= 0 ? done() : requestAnimationFrame(next));
+  requestAnimationFrame(next);
+}), count);
+// Waits until the game's frame counter stands still over a few animation frames: a
+// pause has been taken.
+const framesStandStill = (on) => waitFor('the frames to stand still', async () => {
+  const before = await framesRun(on);
+  await animationFrames(on, 5);
+  return (await framesRun(on)) === before;
+}, 30000);
+// Game frames a second once the page is in front again, over the next 50 frames: none
+// caught up for the time it was away (at most 54 a second), and the pace kept (35 or
+// more) in the time the machine gave the page (the time it held the page up is left
+// out, as the page itself leaves it out).
+async function paceAfterReturn(on) {
+  const read = () => on.evaluate(() => ({ frames: marovane.frames, now: performance.now(), dropped: marovane.dropped.ms }));
+  const back = await read();
+  await waitFrames(50, on);
+  const later = await read();
+  const frames = later.frames - back.frames, elapsed = later.now - back.now;
+  return { rate: frames / (elapsed / 1000), paced: frames / ((elapsed - (later.dropped - back.dropped)) / 1000) };
+}
+const atPace = (pace) => pace.rate <= 54 && pace.paced > 35 && pace.paced <= 54;
 // Loads the page and waits for "Tap or press a key to play"; passes it with `pass`
 // (a function of the page), if given.
 async function openGame(on, url, pass) {
@@ -344,8 +371,8 @@ const gateText = await page.evaluate(() => [document.getElementById('gate').inne
   document.getElementById('loading').classList.contains('shown'), document.getElementById('progress').value]);
 check(/Tap or press a key to play/.test(gateText[0]) && !gateText[1] && gateText[2] === 1,
   `the gate says ${JSON.stringify(gateText[0].replace(/\s+/g, ' '))}, the progress bar reached its end and went`);
-await sleep(1000);
-check(await framesRun(page) === 0, 'no frame runs before the gate is passed');
+await animationFrames(page, 50);
+check(await framesRun(page) === 0, 'no frame runs before the gate is passed (50 animation frames)');
 check(/starts when you tap or press a key/.test(await page.$eval('#sound', (e) => e.textContent)),
   'the footer says the sound starts with a tap or a key');
 // Space starts play on the title: as the gate's key, it must not reach the game.
@@ -389,20 +416,19 @@ check(changed > 50, `play: the picture changes from frame to frame (${changed} s
 // F7 to F9, as on the desktop: the bar over the picture, the footer, kept for next time.
 const soundLine = () => page.$eval('#sound', (e) => e.textContent);
 await page.keyboard.press('F8');
-await sleep(200);
+await waitFor('the volume bar', () => page.evaluate(() => localStorage.getItem('marovane.volume') === '95'), 10000);
 const bar = await page.evaluate(() => [document.getElementById('volume').classList.contains('shown'),
   document.getElementById('volume-text').textContent, localStorage.getItem('marovane.volume')]);
 check(bar[0] && bar[1] === 'Volume 95 %' && bar[2] === '95' && /volume 95 %/.test(await soundLine()),
   `F8 turns the volume down: the bar over the picture says "${bar[1]}", the footer "${await soundLine()}", kept: ${bar[2]}`);
 await page.keyboard.press('F7');
-await sleep(200);
+await waitFor('the sound to go off', async () => /^Sound off/.test(await soundLine()), 10000);
 check(/^Sound off/.test(await soundLine()) && await page.evaluate(() => localStorage.getItem('marovane.mute')) === '1',
   `F7 turns the sound off: "${await soundLine()}"`);
 await page.keyboard.press('F9');
-await sleep(200);
+await waitFor('the sound to come on', async () => /^Sound on, volume 100 %/.test(await soundLine()), 10000);
 check(/^Sound on, volume 100 %/.test(await soundLine()), `F9 turns it up, and on again: "${await soundLine()}"`);
-await sleep(1800);
-check(!await page.evaluate(() => document.getElementById('volume').classList.contains('shown')),
+check(await waitFor('the volume bar to go', () => page.evaluate(() => !document.getElementById('volume').classList.contains('shown')), 30000),
   'the volume bar goes after a moment');
 
 // Full screen: the button, which leaves the keyboard with the picture, and Alt+Enter.
@@ -506,44 +532,43 @@ console.log('\n== in the background');
 {
   const other = await browser.newPage();
   await other.bringToFront();
-  const hidden = await page.evaluate(() => document.hidden);
+  const hidden = await waitFor('the tab to be hidden', () => page.evaluate(() => document.hidden), 10000);
   const before = await framesRun(page);
-  await sleep(1500);
+  // The tab in front animates meanwhile: 75 of its frames are time enough for 60 games frames.
+  await animationFrames(other, 75);
   const during = await framesRun(page);
-  check(hidden && during - before <= 1, `a hidden tab runs no frames (hidden: ${hidden}, ${during - before} frames in 1.5 s)`);
+  check(hidden && during - before <= 1, `a hidden tab runs no frames (hidden: ${hidden}, ${during - before} frames ` +
+    'while the tab in front drew 75)');
   await other.close();
   await page.bringToFront();
-  const back = await page.evaluate(() => ({ frames: marovane.frames, now: performance.now() }));
-  await sleep(1000);
-  const later = await page.evaluate(() => ({ frames: marovane.frames, now: performance.now() }));
-  const rate = (later.frames - back.frames) / ((later.now - back.now) / 1000);
-  check(rate > 35 && rate < 54, `back in front, the frames go on at their pace, none caught up (${rate.toFixed(1)} a second)`);
+  const pace = await paceAfterReturn(page);
+  check(atPace(pace), `back in front, the frames go on at their pace, none caught up (${pace.rate.toFixed(1)} a second, ` +
+    `${pace.paced.toFixed(1)} in the time the machine gave the page)`);
 }
 // The window loses the keyboard (headless Chromium never blurs a page by itself, so the
 // window's blur and focus events are sent as the browser sends them): the game pauses
 // as on the desktop and says so over the picture.
 {
   await page.keyboard.down('ArrowLeft');
-  await sleep(200);
+  await waitFor('the key to be held', async () => (await held(page)) === Held.left, 10000);
   const heldBefore = await held(page);
   await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
-  await sleep(100);
+  await waitFor('the word over the picture', () => page.evaluate(() => document.getElementById('paused').classList.contains('shown')), 10000);
+  await framesStandStill(page);
   const before = await framesRun(page);
-  await sleep(1500);
+  await animationFrames(page, 75);
   const during = await framesRun(page);
   const paused = await page.evaluate(() => [document.getElementById('paused').classList.contains('shown'),
     document.getElementById('paused').innerText.replace(/\s+/g, ' ')]);
-  check(during - before <= 1, `a window that lost the keyboard runs no frames (${during - before} frames in 1.5 s)`);
+  check(during - before <= 1, `a window that lost the keyboard runs no frames (${during - before} frames in 75 animation frames)`);
   check(paused[0], `and says so over the picture: ${JSON.stringify(paused[1])}`);
   check(heldBefore === Held.left && await held(page) === 0, `the keys held are let go (${heldNames(heldBefore)}, then ${heldNames(await held(page))})`);
   await page.keyboard.up('ArrowLeft');
   await page.evaluate(() => window.dispatchEvent(new FocusEvent('focus')));
-  const back = await page.evaluate(() => ({ frames: marovane.frames, now: performance.now() }));
-  await sleep(1000);
-  const later = await page.evaluate(() => ({ frames: marovane.frames, now: performance.now() }));
-  const rate = (later.frames - back.frames) / ((later.now - back.now) / 1000);
-  check(rate > 35 && rate < 54 && !await page.evaluate(() => document.getElementById('paused').classList.contains('shown')),
-    `with the keyboard back, the frames go on at their pace, none caught up (${rate.toFixed(1)} a second), and the word goes`);
+  const pace = await paceAfterReturn(page);
+  check(atPace(pace) && !await page.evaluate(() => document.getElementById('paused').classList.contains('shown')),
+    `with the keyboard back, the frames go on at their pace, none caught up (${pace.rate.toFixed(1)} a second, ` +
+    `${pace.paced.toFixed(1)} in the time the machine gave the page), and the word goes`);
 }
 
 // ---- 5. Pads, as the browser shows them to the page (navigator.getGamepads).
@@ -620,6 +645,11 @@ consoleLines.length = 0;
 const requestsSeen = [];
 const noteRequest = (request) => requestsSeen.push([request.method(), new URL(request.url()).pathname]);
 page.on('request', noteRequest);
+// Questions to the hall that have had their answer (or failed).
+const hallAnswered = [];
+const noteAnswer = (request) => { if (new URL(request.url()).pathname.startsWith('/api/')) hallAnswered.push(request.url()); };
+page.on('requestfinished', noteAnswer);
+page.on('requestfailed', noteAnswer);
 await openGame(page, `${origin}/marovane.html?test-input=/input/game-over&test-seed=3`, pressKey('Enter'));
 check(await waitFor('the test input to be played', async () =>
   consoleLines.some((line) => line.startsWith('marovane: test input played')), 240000),
@@ -664,8 +694,13 @@ const recordedHere = () => page.evaluate(() => (Module.FS.analyzePath('/marovane
   ? Module.FS.readdir('/marovane/recordings').filter((name) => name.endsWith('.mvrec')) : []));
 const recordedGames = await recordedHere();
 check(recordedGames.length === 1, `the game is recorded in the page's saved folder (${recordedGames.join(', ') || 'nothing'})`);
-await sleep(2000);
+// The page's question to its site has its answer, and the page a hundred animation frames
+// to act on it.
+await waitFor('the hall\'s answer', async () => hallAnswered.length > 0, 30000);
+await animationFrames(page, 100);
 page.off('request', noteRequest);
+page.off('requestfinished', noteAnswer);
+page.off('requestfailed', noteAnswer);
 const silence = await page.evaluate(() => ({ lines: marovane.hallLines, footer: document.getElementById('hall').textContent,
   queue: Module.FS.analyzePath('/marovane/hall-queue').exists }));
 const asked = requestsSeen.filter(([, path]) => path.startsWith('/api/'));
@@ -746,14 +781,14 @@ for (const [width, height] of [[844, 390], [390, 844]]) {
   const reach = controls.stick.radius * 0.8;
   const directions = [];
   await fingers(session, 'touchStart', [[sx, sy]]);
-  await sleep(100);
+  await animationFrames(on, 5);
   const still = await held(on);
   for (const [dx, dy, want] of [[1, 0, Held.right], [1, 1, Held.right | Held.down], [0, 1, Held.down],
     [-1, 1, Held.left | Held.down], [-1, 0, Held.left], [-1, -1, Held.left | Held.up], [0, -1, Held.up],
     [1, -1, Held.right | Held.up]]) {
     const length = Math.hypot(dx, dy);
     await fingers(session, 'touchMove', [[sx + reach * dx / length, sy + reach * dy / length]]);
-    await sleep(100);
+    await waitFor(`the stick to hold ${heldNames(want)}`, async () => (await held(on)) === want, 10000);
     const bits = await held(on);
     directions.push([bits === want, heldNames(bits)]);
   }
@@ -762,25 +797,26 @@ for (const [width, height] of [[844, 390], [390, 844]]) {
   // Boost while steering: two fingers at once.
   await fingers(session, 'touchMove', [[sx + reach, sy]]);
   await fingers(session, 'touchStart', [[sx + reach, sy], at(controls.button1)]);
-  await sleep(100);
+  await waitFor('steer and boost', async () => (await held(on)) === (Held.right | Held.button1), 10000);
   const both = await held(on);
   await fingers(session, 'touchEnd', [[...at(controls.button1), 1]]);
-  await sleep(100);
+  await waitFor('steer alone', async () => (await held(on)) === Held.right, 10000);
   const steerOnly = await held(on);
   await fingers(session, 'touchEnd', []);
-  await sleep(100);
+  await waitFor('nothing held', async () => (await held(on)) === 0, 10000);
   const none = await held(on);
   check(both === (Held.right | Held.button1) && steerOnly === Held.right && none === 0,
     `${name}: steer and boost together (${heldNames(both)}), then steer alone (${heldNames(steerOnly)}), then nothing (${heldNames(none)})`);
   // The pause, and play again.
   await tapAt(session, ...at(controls.pause));
-  await sleep(300);
+  await framesStandStill(on);
   const pausedAt = await framesRun(on);
-  await sleep(1000);
+  await animationFrames(on, 60);
   const pausedFrames = await framesRun(on) - pausedAt;
   await gamePicture(`touch-${name}-paused.png`, on);
   await tapAt(session, ...at(controls.pause));
-  check(pausedFrames === 0 && await waitFrames(10, on), `${name}: P pauses the game (${pausedFrames} frames in 1 s) and resumes it`);
+  check(pausedFrames === 0 && await waitFrames(10, on),
+    `${name}: P pauses the game (${pausedFrames} frames in 60 animation frames) and resumes it`);
   // A key puts the controls away; the next touch brings them back.
   await on.keyboard.press('Shift');
   const afterKey = await controlsOf(on);
@@ -982,17 +1018,18 @@ console.log('\n== the hall of fame');
     // The title is passed over; once play shows, Right makes it eight times as fast.
     await waitFor('play to show', async () => (await framesRun(watcher)) > 20 && !/Passing/.test(await status()), 30000);
     for (let i = 0; i < 3; ++i) await watcher.keyboard.press('ArrowRight');
-    await sleep(200);
+    await waitFor('eight times the speed', async () => (await status()) === '8\u00d7', 10000);
     const fast = await status();
     await watcher.keyboard.press('Space');
-    await sleep(300);
+    await waitFor('the pause', async () => (await status()) === 'Paused, 8\u00d7', 10000);
+    await framesStandStill(watcher);
     const pausedAt = await framesRun(watcher);
-    await sleep(1000);
+    await animationFrames(watcher, 60);
     const pausedFor = await framesRun(watcher) - pausedAt;
     const paused = await status();
     await watcher.keyboard.press('Space');
     check(fast === '8\u00d7' && paused === 'Paused, 8\u00d7' && pausedFor === 0,
-      `Right makes it faster ("${fast}"), Space pauses it ("${paused}", ${pausedFor} frames in 1 s)`);
+      `Right makes it faster ("${fast}"), Space pauses it ("${paused}", ${pausedFor} frames in 60 animation frames)`);
     check(await waitFor('the end of the recording', () => watcher.evaluate(() => marovane.watch.state === 'ended'), 120000),
       'the recording plays to its end');
     const watched = await watcher.evaluate(() => marovane.watch);
@@ -1072,7 +1109,8 @@ for (const run of [{ name: '60 Hz', hz: 0, cpu: 1 }, { name: '144 Hz', hz: 144, 
   await openGame(on, `${origin}/marovane.html`, pressKey('Enter'));
   await waitFrames(25, on);
   await on.keyboard.press('Space');
-  await sleep(2000);
+  // Two seconds of play before the measure, for the start of play to settle.
+  await waitFrames(100, on);
   const pace = await measurePace(on, paceSeconds);
   const animation = pace.spread.reduce((sum, n) => sum + n, 0) / pace.seconds;
   // A machine too busy to give the page an animation frame for more than a quarter of a
