@@ -18,11 +18,17 @@ build: configure
 run: build
 	@$(BUILD_DIR)/marovane
 
+# Labels that make test leaves out: the fuzzers' and the package's (CI runs those).
+TEST_LABELS_EXCLUDED ?= fuzz|package
 test: build
-	@ctest --preset $(PRESET) --label-exclude "fuzz|package"
+	@ctest --preset $(PRESET) --label-exclude "$(TEST_LABELS_EXCLUDED)"
 
+# The suite under AddressSanitizer and UndefinedBehaviorSanitizer, but for the checks that
+# exercise only the X server (screen) or other programs on the game's files (files: the
+# freedesktop validators, the install tree, the copyright file): make test runs those, and
+# the game's own code they reach is checked here through the headless and SDL host tests.
 asan:
-	@$(MAKE) --no-print-directory test PRESET=asan
+	@$(MAKE) --no-print-directory test PRESET=asan TEST_LABELS_EXCLUDED="fuzz|package|screen|files"
 
 # The suite again under ThreadSanitizer: the host's file writer and the sound thread
 # beside the game's own. (GCC's maybe-uninitialized warning is off there: the
@@ -32,12 +38,13 @@ tsan:
 
 # Only where the threads are, as CI runs it: the desktop's tests (the SDL host's file
 # writer and sound) and the real game on a virtual screen, pictures taken and quit. The
-# install tree, which has no threads and wants every program and page built, is left to
-# make test. The whole suite under ThreadSanitizer takes some 40 minutes on two cores.
+# checks of the game's files by other programs (files), which have no threads and want
+# every program and page built, are left to make test. The whole suite under
+# ThreadSanitizer takes some 40 minutes on two cores.
 tsan-desktop: deps
 	@cmake --preset tsan $(CMAKE_ARGS) >/dev/null
 	@cmake --build --preset tsan --target marovane marovane_desktop_tests
-	@ctest --preset tsan --label-regex "desktop|screen" --exclude-regex "^desktop\.InstallTree$$"
+	@ctest --preset tsan --label-regex "desktop|screen" --label-exclude files
 
 bench: build
 	@$(BUILD_DIR)/bench/marovane_bench
