@@ -1111,7 +1111,13 @@ for (const run of [{ name: '60 Hz', hz: 0, cpu: 1 }, { name: '144 Hz', hz: 144, 
   await on.keyboard.press('Space');
   // Two seconds of play before the measure, for the start of play to settle.
   await waitFrames(100, on);
-  const pace = await measurePace(on, paceSeconds);
+  // A window in which the machine held the page up for more than a tenth of its time
+  // tells more of the machine than of the page: it is measured again, up to three times.
+  let pace = await measurePace(on, paceSeconds);
+  for (let again = 0; again < 2 && pace.dropped > pace.seconds * 100; ++again) {
+    console.log(`  (the machine held the page up ${(pace.dropped / 1000).toFixed(1)} s of ${pace.seconds.toFixed(0)}: measured again)`);
+    pace = await measurePace(on, paceSeconds);
+  }
   const animation = pace.spread.reduce((sum, n) => sum + n, 0) / pace.seconds;
   // A machine too busy to give the page an animation frame for more than a quarter of a
   // second makes the page drop that time, as it must: the frames then keep their pace in
