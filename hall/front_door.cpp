@@ -209,8 +209,8 @@ void TFrontDoor::Serve(int client, std::string address) {
   const int nodelay = 1;
   ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &nodelay, sizeof nodelay);
   // A client that stops reading its answer lets the thread go in time.
-  const timeval idle{FSettings.IdleSeconds, 0};
-  ::setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, &idle, sizeof idle);
+  const timeval unread{FSettings.SendSeconds, 0};
+  ::setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, &unread, sizeof unread);
   // The head, whole within its deadline.
   std::string head;
   size_t end = std::string::npos;
@@ -261,7 +261,8 @@ void TFrontDoor::Serve(int client, std::string address) {
   bool clientDone = false;
   while (!ended) {
     pollfd both[2] = {{client, short(clientDone ? 0 : POLLIN), 0}, {server, POLLIN, 0}};
-    const int ready = ::poll(both, 2, FSettings.IdleSeconds * 1000);
+    // No time of its own: the server ends every connection, at its answer or its timeouts.
+    const int ready = ::poll(both, 2, -1);
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) break;
     char buffer[RelayBuffer];

@@ -35,8 +35,10 @@ struct TFrontDoorSettings {
   int32_t PerAddress = 16;
   std::string TrustedProxy;
   int32_t HeaderSeconds = 10;
-  // Seconds a connection may stay silent once its head is passed on.
-  int32_t IdleSeconds = 60;
+  // Seconds a client may leave its answer unread. Once its head is passed on, a request
+  // may well stay silent both ways for minutes (waiting for its verification): the
+  // server bounds that, and ends the connection.
+  int32_t SendSeconds = 60;
   // Connections at once, whoever brings them.
   int32_t Most = 1024;
 };
