@@ -40,6 +40,18 @@ class TConnectionPool {
     std::unique_ptr<TConnection> FConnection;
   };
 
+  // Closes every connection that waits unused: one found broken says the others are
+  // likely broken too (the server restarted), and a request should not meet them.
+  void DropIdle() {
+    std::vector<std::unique_ptr<TConnection>> dropped;
+    {
+      std::lock_guard<std::mutex> lock(FMutex);
+      FOpened -= FIdle.size();
+      dropped.swap(FIdle);
+    }
+    FReturned.notify_all();
+  }
+
   TLease Take() {
     std::unique_lock<std::mutex> lock(FMutex);
     FReturned.wait(lock, [&] { return !FIdle.empty() || FOpened < FMost; });

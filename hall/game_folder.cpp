@@ -55,7 +55,10 @@ bool Accepts(const std::string& header, const std::string& coding) {
     at = comma + 1;
     std::string name = part.substr(0, part.find(';'));
     name.erase(std::remove_if(name.begin(), name.end(), [](char c) { return c == ' ' || c == '\t'; }), name.end());
-    std::transform(name.begin(), name.end(), name.begin(), [](char c) { return char(std::tolower(c)); });
+    // By ASCII alone: std::tolower takes a plain char from the network, negative for
+    // bytes above 127, as undefined, and lowers by the locale.
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
     if (name != coding) continue;
     const size_t q = part.find("q=");
     if (q == std::string::npos) return true;

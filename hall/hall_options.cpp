@@ -27,10 +27,20 @@ const char* const HelpText =
     "  --max-bytes N            the largest recording taken (default 1048576)\n"
     "  --max-frames N           the longest game taken, in frames of 20 ms (default 180000)\n"
     "  --cpu-seconds N          processor time one verification may take (default 60)\n"
+    "  --verifier-memory N      a verifier's address space, in MiB (default 512)\n"
     "  --requests-per-minute N  requests per address (default 600; 0: no limit)\n"
     "  --games-per-minute N     uploads per address (default 10; 0: no limit)\n"
+    "  --verifying-per-address N\n"
+    "                           games of one address verified at once (default 1; 0: no\n"
+    "                           bound); the others are told to come back\n"
+    "  --work-per-hour N        processor seconds of verification per address and hour\n"
+    "                           (default 120; 0: no budget)\n"
     "  --upload-seconds N       time an upload may take (default 30)\n"
     "  --read-timeout N         seconds a connection may stay silent (default 5)\n"
+    "  --header-seconds N       time a request's whole head may take (default 10)\n"
+    "  --connections-per-address N\n"
+    "                           connections of one address at once (default 16; 0: no\n"
+    "                           bound); the trusted proxy's are not counted\n"
     "  --game-folder DIR        serve the browser build in DIR (what make web builds in\n"
     "                           build-web) under /game/, the game's page at\n"
     "                           /game/marovane.html: it plays a game of the hall given as\n"
@@ -88,7 +98,9 @@ std::vector<std::string> VerifierArguments(const THallLimits& limits) {
           "--max-frames",
           std::to_string(limits.MostFrames),
           "--cpu-seconds",
-          std::to_string(limits.CpuSeconds)};
+          std::to_string(limits.CpuSeconds),
+          "--verifier-memory",
+          std::to_string(limits.VerifierMemoryMiB)};
 }
 
 std::optional<THallCommandLine> ParseHallCommandLine(const std::vector<std::string>& args, std::string& error) {
@@ -106,10 +118,15 @@ std::optional<THallCommandLine> ParseHallCommandLine(const std::vector<std::stri
       {"--max-bytes", 64, int64_t(16) << 20, [&](int64_t v) { settings.Limits.MostBytes = size_t(v); }},
       {"--max-frames", 1, int64_t(50) * 60 * 60 * 24 * 7, [&](int64_t v) { settings.Limits.MostFrames = v; }},
       {"--cpu-seconds", 1, 3600, [&](int64_t v) { settings.Limits.CpuSeconds = int32_t(v); }},
+      {"--verifier-memory", 64, 1 << 20, [&](int64_t v) { settings.Limits.VerifierMemoryMiB = int32_t(v); }},
       {"--requests-per-minute", 0, 1'000'000, [&](int64_t v) { settings.RequestsPerMinute = int32_t(v); }},
       {"--games-per-minute", 0, 1'000'000, [&](int64_t v) { settings.GamesPerMinute = int32_t(v); }},
+      {"--verifying-per-address", 0, 4096, [&](int64_t v) { settings.VerifyingPerAddress = int32_t(v); }},
+      {"--work-per-hour", 0, 1'000'000, [&](int64_t v) { settings.WorkSecondsPerHour = int32_t(v); }},
       {"--upload-seconds", 1, 3600, [&](int64_t v) { settings.UploadSeconds = int32_t(v); }},
       {"--read-timeout", 1, 3600, [&](int64_t v) { settings.ReadTimeoutSeconds = int32_t(v); }},
+      {"--header-seconds", 1, 3600, [&](int64_t v) { settings.HeaderSeconds = int32_t(v); }},
+      {"--connections-per-address", 0, 1'000'000, [&](int64_t v) { settings.ConnectionsPerAddress = int32_t(v); }},
   };
   bool databaseGiven = false;
   bool gamePageGiven = false;

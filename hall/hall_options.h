@@ -22,10 +22,18 @@ struct THallSettings {
   // Per address: every request, and uploads of games (0: no limit).
   int32_t RequestsPerMinute = 600;
   int32_t GamesPerMinute = 10;
+  // Per address, games verified at once and processor seconds of verification an hour
+  // (TVerificationShares; 0: no bound).
+  int32_t VerifyingPerAddress = 1;
+  int32_t WorkSecondsPerHour = 120;
   // An upload must be whole within this; a connection that says nothing for the read
   // timeout is closed.
   int32_t UploadSeconds = 30;
   int32_t ReadTimeoutSeconds = 5;
+  // Connections of one address at once (a trusted proxy's not counted; 0: any number),
+  // and the time a request's whole head may take.
+  int32_t ConnectionsPerAddress = 16;
+  int32_t HeaderSeconds = 10;
   // The game's page in the browser, which plays a recording given as #watch=ID.
   std::string GamePage = "marovane.html";
   // The browser build, served under /game/ when given; the game's page is then its own.

@@ -2,11 +2,15 @@
 
 #include <sys/socket.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <regex>
 #include <stdexcept>
 
+#include "hall/client_address.h"
 #include "hall/hall_page.h"
 #include "hall/recording_id.h"
 #include "recordings/format.h"
@@ -29,6 +33,39 @@ constexpr int32_t PageScores = 100;
 constexpr int32_t BusyRetrySeconds = 10;
 // Connections waiting to be accepted.
 constexpr int ListenQueue = 1024;
+// Connections inside the front door at once, whoever brings them.
+constexpr int32_t FrontDoorMost = 4096;
+// Seconds a client told the database is away should wait before it tries again.
+constexpr int32_t DatabaseRetrySeconds = 30;
+constexpr const char* MetricsType = "text/plain; version=0.0.4; charset=utf-8";
+
+// Every address the hall answers and the methods it takes there; HEAD goes with GET.
+struct TRoute {
+  const char* Pattern;
+  const char* Methods;
+  bool GameFolderOnly;
+};
+const TRoute Routes[] = {
+    {"/api/games", "POST", false},
+    {"/api/scores", "GET, HEAD", false},
+    {"/api/games/[0-9a-f]{64}", "GET, HEAD", false},
+    {"/api/games/[0-9a-f]{64}/recording", "GET, HEAD", false},
+    {"/", "GET, HEAD", false},
+    {"/healthz", "GET, HEAD", false},
+    {"/metrics", "GET, HEAD", false},
+    {"/game", "GET, HEAD", true},
+    {"/game/.*", "GET, HEAD", true},
+};
+
+bool Takes(const std::string& methods, const std::string& method) {
+  size_t at = 0;
+  while (at < methods.size()) {
+    const size_t comma = std::min(methods.find(',', at), methods.size());
+    if (methods.compare(at, comma - at, method) == 0) return true;
+    at = comma + 2;
+  }
+  return false;
+}
 
 void ReplyJson(httplib::Response& response, int status, const nlohmann::json& json) {
   response.status = status;
@@ -39,7 +76,7 @@ void ReplyJson(httplib::Response& response, int status, const nlohmann::json& js
 std::string MediaType(const std::string& contentType) {
   std::string type = contentType.substr(0, contentType.find(';'));
   while (!type.empty() && type.back() == ' ') type.pop_back();
-  for (char& c : type) c = char(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : type) c = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
   return type;
 }
 
@@ -61,7 +98,11 @@ THallServer::THallServer(const THallSettings& settings, THallStore& store, TVeri
       FStore(store),
       FVerifiers(verifiers),
       FRequests(settings.RequestsPerMinute),
-      FGames(settings.GamesPerMinute) {
+      FGames(settings.GamesPerMinute),
+      FShares(settings.VerifyingPerAddress, settings.WorkSecondsPerHour),
+      FDoor(TFrontDoorSettings{settings.Host, settings.Port, settings.ConnectionsPerAddress, settings.TrustedProxy,
+                               settings.HeaderSeconds,
+                               std::max(settings.UploadSeconds, settings.ReadTimeoutSeconds) * 2, FrontDoorMost}) {
   const size_t threads = size_t(FSettings.MostPending + ThreadsBesideUploads);
   FServer.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
   FServer.set_read_timeout(FSettings.ReadTimeoutSeconds, 0);
@@ -97,6 +138,8 @@ THallServer::THallServer(const THallSettings& settings, THallStore& store, TVeri
   FServer.Get(std::string(GamesPath) + "/" + IdPattern + "/recording",
               [this](const httplib::Request& q, httplib::Response& r) { EntryRecording(q, r); });
   FServer.Get("/", [this](const httplib::Request& q, httplib::Response& r) { Page(q, r); });
+  FServer.Get("/healthz", [this](const httplib::Request& q, httplib::Response& r) { Health(q, r); });
+  FServer.Get("/metrics", [this](const httplib::Request& q, httplib::Response& r) { Metrics(q, r); });
   if (!FSettings.GameFolder.empty()) {
     std::string error;
     FGameFolder = TGameFolder::Open(FSettings.GameFolder, error);
@@ -117,16 +160,27 @@ THallServer::THallServer(const THallSettings& settings, THallStore& store, TVeri
       default: Refuse(response, response.status, "bad-request", "the request could not be read"); break;
     }
   });
-  FServer.set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr fault) {
+  FServer.set_exception_handler([this](const httplib::Request&, httplib::Response& response, std::exception_ptr fault) {
     std::string why = "an unknown fault";
+    bool away = false;
     try {
       if (fault) std::rethrow_exception(fault);
+    } catch (const THallStoreUnavailable& e) {
+      why = e.what();
+      away = true;
     } catch (const std::exception& e) {
       why = e.what();
     } catch (...) {
     }
     Log("a request failed: " + why);
-    Refuse(response, 500, "server-fault", "the hall could not answer; try again later");
+    // The database away is the hall's fault of the moment, not the request's: the same
+    // request later may well be answered, and the client is told when to try.
+    if (away) {
+      response.set_header("Retry-After", std::to_string(DatabaseRetrySeconds));
+      return Refused(response, 503, "database-unavailable",
+                     "the hall cannot reach its database just now; try again later");
+    }
+    Refused(response, 500, "server-fault", "the hall could not answer; try again later");
   });
   // Every answer: no sniffing of types, and the page allows nothing but its own style.
   FServer.set_post_routing_handler([](const httplib::Request&, httplib::Response& response) {
@@ -135,31 +189,75 @@ THallServer::THallServer(const THallSettings& settings, THallStore& store, TVeri
 }
 
 int THallServer::Bind() {
-  const int port = FSettings.Port == 0                                    ? FServer.bind_to_any_port(FSettings.Host)
-                   : FServer.bind_to_port(FSettings.Host, FSettings.Port) ? FSettings.Port
-                                                                          : -1;
+  std::string error;
+  const int port = FDoor.Listen(error);
+  if (port < 0) {
+    Log("cannot listen on " + FSettings.Host + ":" + std::to_string(FSettings.Port) + ": " + error);
+    return -1;
+  }
+  FServerPort = FServer.bind_to_any_port("127.0.0.1");
+  if (FServerPort < 0) {
+    Log("cannot listen on 127.0.0.1 for the front door");
+    return -1;
+  }
   // httplib listens with a queue of 5 connections, which a burst of players overflows
   // (their connections then wait a second and more to be tried again); listening again
-  // on the same socket makes the queue longer.
-  if (port >= 0 && FListening >= 0) ::listen(FListening, ListenQueue);
+  // on the same socket makes the queue longer. Should that fail, the hall still serves
+  // with the short queue, and says so.
+  if (FListening >= 0 && ::listen(FListening, ListenQueue) != 0)
+    Log(std::string("cannot lengthen the queue of connections waiting to be accepted: ") + std::strerror(errno));
   return port;
 }
 
-bool THallServer::Run() { return FServer.listen_after_bind(); }
+void THallServer::KeyOldEntries() { FPlayKeys.emplace(FStore, FVerifiers); }
 
-void THallServer::Stop() { FServer.stop(); }
+bool THallServer::Run() {
+  FDoor.Open(FServerPort);
+  const bool served = FServer.listen_after_bind();
+  FDoor.Close();
+  return served;
+}
+
+void THallServer::Stop() {
+  // The games waiting for a verifier are answered "busy" at once, so that the stop waits
+  // for the games being verified only, never for a whole queue of them.
+  FVerifiers.StopTaking();
+  FDoor.StopAccepting();
+  FServer.stop();
+}
+
+void THallServer::Refused(httplib::Response& response, int status, const std::string& error,
+                          const std::string& reason) {
+  FMetrics.Refused(status, error);
+  Refuse(response, status, error, reason);
+}
+
+std::string THallServer::MethodsOf(const std::string& path) const {
+  static const std::vector<std::regex> patterns = [] {
+    std::vector<std::regex> compiled;
+    for (const TRoute& route : Routes) compiled.emplace_back(route.Pattern);
+    return compiled;
+  }();
+  for (size_t i = 0; i < std::size(Routes); ++i) {
+    if (Routes[i].GameFolderOnly && !FGameFolder) continue;
+    if (std::regex_match(path, patterns[i])) return Routes[i].Methods;
+  }
+  return "";
+}
 
 std::string THallServer::ClientAddress(const httplib::Request& request) const {
+  // Every request comes through the door, which says whom from; one that did not (from
+  // this machine, straight to the server's own port) is this machine's.
+  const std::string peer = FDoor.PeerOf(request.get_header_value(TFrontDoor::PeerHeader)).value_or(request.remote_addr);
   // Behind a reverse proxy every request comes from the proxy; it names the client as
   // the last address of X-Forwarded-For. No one else is believed.
-  if (!FSettings.TrustedProxy.empty() && request.remote_addr == FSettings.TrustedProxy &&
-      request.has_header("X-Forwarded-For")) {
+  if (!FSettings.TrustedProxy.empty() && peer == FSettings.TrustedProxy && request.has_header("X-Forwarded-For")) {
     std::string forwarded = request.get_header_value("X-Forwarded-For");
     forwarded = forwarded.substr(forwarded.rfind(',') == std::string::npos ? 0 : forwarded.rfind(',') + 1);
     while (!forwarded.empty() && forwarded.front() == ' ') forwarded.erase(forwarded.begin());
     if (!forwarded.empty()) return forwarded;
   }
-  return request.remote_addr;
+  return peer;
 }
 
 httplib::Server::HandlerResponse THallServer::BeforeRouting(const httplib::Request& request,
@@ -167,10 +265,16 @@ httplib::Server::HandlerResponse THallServer::BeforeRouting(const httplib::Reque
   using THandled = httplib::Server::HandlerResponse;
   const std::string address = ClientAddress(request);
   int32_t retry = 0;
-  if (!FRequests.Take(address, TRateLimit::TClock::now(), retry)) {
+  if (!FRequests.Take(LimitKey(address), TRateLimit::TClock::now(), retry)) {
     response.set_header("Retry-After", std::to_string(retry));
     response.set_header("Connection", "close");
     Refuse(response, 429, "too-many-requests", "too many requests from your address; try again later");
+    return THandled::Handled;
+  }
+  const std::string methods = MethodsOf(request.path);
+  if (!methods.empty() && !Takes(methods, request.method)) {
+    response.set_header("Allow", methods);
+    Refuse(response, 405, "method-not-allowed", "this address takes " + methods);
     return THandled::Handled;
   }
   if (request.method != "POST" || request.path != GamesPath) return THandled::Unhandled;
@@ -179,10 +283,10 @@ httplib::Server::HandlerResponse THallServer::BeforeRouting(const httplib::Reque
   // read at all, however large it claims to be.
   auto refuse = [&](int status, const std::string& error, const std::string& reason) {
     response.set_header("Connection", "close");
-    Refuse(response, status, error, reason);
+    Refused(response, status, error, reason);
     return THandled::Handled;
   };
-  if (!FGames.Take(address, TRateLimit::TClock::now(), retry)) {
+  if (!FGames.Take(LimitKey(address), TRateLimit::TClock::now(), retry)) {
     response.set_header("Retry-After", std::to_string(retry));
     return refuse(429, "too-many-games", "too many games sent from your address; try again later");
   }
@@ -207,7 +311,7 @@ httplib::Server::HandlerResponse THallServer::BeforeRouting(const httplib::Reque
   return THandled::Unhandled;
 }
 
-void THallServer::TakeUpload(const httplib::Request&, httplib::Response& response,
+void THallServer::TakeUpload(const httplib::Request& request, httplib::Response& response,
                              const httplib::ContentReader& content) {
   std::string body;
   bool tooLarge = false, tooSlow = false;
@@ -227,22 +331,22 @@ void THallServer::TakeUpload(const httplib::Request&, httplib::Response& respons
   });
   if (!whole || tooLarge || tooSlow) {
     response.set_header("Connection", "close");
-    if (tooLarge) return Refuse(response, 413, "too-large", "the recording is larger than it said");
+    if (tooLarge) return Refused(response, 413, "too-large", "the recording is larger than it said");
     if (tooSlow) {
-      return Refuse(response, 408, "too-slow",
-                    "the upload took more than " + std::to_string(FSettings.UploadSeconds) + " s");
+      return Refused(response, 408, "too-slow",
+                     "the upload took more than " + std::to_string(FSettings.UploadSeconds) + " s");
     }
-    return Refuse(response, 400, "broken-upload", "the upload broke off");
+    return Refused(response, 400, "broken-upload", "the upload broke off");
   }
-  TakeGame(body, response);
+  TakeGame(LimitKey(ClientAddress(request)), body, response);
 }
 
-void THallServer::TakeGame(const std::string& body, httplib::Response& response) {
+void THallServer::TakeGame(const std::string& sender, const std::string& body, httplib::Response& response) {
   const std::vector<uint8_t> bytes(body.begin(), body.end());
   const std::string id = RecordingId(bytes.data(), bytes.size());
   auto refuse = [&](int status, const std::string& error, const std::string& reason) {
     Log(std::to_string(status) + " " + error + " " + id);
-    Refuse(response, status, error, reason);
+    Refused(response, status, error, reason);
   };
   TRecording recording;
   if (const auto refusal = RefusalBeforePlaying(bytes, FSettings.Limits, recording))
@@ -257,17 +361,37 @@ void THallServer::TakeGame(const std::string& body, httplib::Response& response)
     response.set_header("Location", EntryPath(held));
   };
   if (const auto held = FStore.Holding(id, game)) return already(*held);
-  auto pending = FVerifiers.Submit(bytes);
-  if (!pending) {
-    response.set_header("Retry-After", std::to_string(BusyRetrySeconds));
-    return refuse(503, "busy", "the hall has many games to play through; try again later");
+  // The sender's share of the verifiers: one game at a time, within its budget of work.
+  int32_t retry = 0;
+  switch (FShares.Begin(sender, TVerificationShares::TClock::now(), retry)) {
+    case TVerificationShares::TAnswer::Go: break;
+    case TVerificationShares::TAnswer::Busy:
+      response.set_header("Retry-After", std::to_string(retry));
+      return refuse(429, "one-at-a-time", "a game from your address is being verified; send the next after it");
+    case TVerificationShares::TAnswer::Spent:
+      response.set_header("Retry-After", std::to_string(retry));
+      return refuse(429, "too-much-work",
+                    "the games from your address took all the verification time it has for now; try again later");
   }
-  const TVerdict verdict = pending->get();
+  TVerdict verdict;
+  {
+    auto pending = FVerifiers.Submit(bytes);
+    if (!pending) {
+      FShares.End(sender, 0, TVerificationShares::TClock::now());
+      response.set_header("Retry-After", std::to_string(BusyRetrySeconds));
+      return refuse(503, "busy", "the hall has many games to play through; try again later");
+    }
+    verdict = pending->get();
+    FShares.End(sender, verdict.CpuSeconds, TVerificationShares::TClock::now());
+    FMetrics.Verified(verdict.CpuSeconds);
+  }
+  if (verdict.Status == 503) response.set_header("Retry-After", std::to_string(BusyRetrySeconds));
   if (!verdict.Taken()) return refuse(verdict.Status, verdict.Code, verdict.Reason);
 
   THallEntry entry;
   entry.Id = id;
   entry.Game = game;
+  entry.Play = verdict.Play;
   entry.Board = verdict.Speed >= RecordedFullSpeed ? THallBoard::Full : THallBoard::Slow;
   entry.Score = verdict.Score;
   entry.Name = verdict.Name;
@@ -275,12 +399,50 @@ void THallServer::TakeGame(const std::string& body, httplib::Response& response)
   entry.Frames = verdict.Frames;
   entry.PlayedAt = verdict.PlayedAt;
   entry.ReceivedAt = Now();
-  // The same game sent twice at once: both were played, one is kept.
-  if (!FStore.Add(entry, bytes)) return already(FStore.Holding(id, game).value_or(id));
+  // The same game sent twice at once, or the same play in another file: both were
+  // played, one is kept.
+  if (!FStore.Add(entry, bytes)) {
+    const std::string held = FStore.Holding(id, game, entry.Play).value_or(id);
+    refuse(409, "already-taken",
+           held == id ? "this recording is in the hall already"
+                      : "this play is in the hall already, in a file that goes on otherwise after its name");
+    response.set_header("Location", EntryPath(held));
+    return;
+  }
+  FMetrics.Taken();
   Log("201 taken " + id + ": " + std::to_string(entry.Score) + " points, " + BoardName(entry.Board) + " board, rank " +
       std::to_string(entry.Rank));
   response.set_header("Location", EntryPath(id));
   ReplyJson(response, StatusTaken, EntryJson(entry, FSettings.GamePage));
+}
+
+void THallServer::Health(const httplib::Request&, httplib::Response& response) {
+  std::string fault;
+  try {
+    FStore.Ping();
+  } catch (const std::exception& e) {
+    fault = std::string("the database does not answer: ") + e.what();
+  }
+  if (fault.empty() && !FVerifiers.Alive()) fault = "a verifier cannot be started";
+  response.set_header("Cache-Control", "no-store");
+  if (!fault.empty()) {
+    response.set_header("Retry-After", std::to_string(DatabaseRetrySeconds));
+    return ReplyJson(response, 503, nlohmann::json{{"status", "unhealthy"}, {"reason", fault}});
+  }
+  ReplyJson(response, 200, nlohmann::json{{"status", "ok"}});
+}
+
+void THallServer::Metrics(const httplib::Request&, httplib::Response& response) {
+  THallMetrics::TGauges gauges;
+  gauges.Queue = FVerifiers.Waiting();
+  gauges.Verifying = FVerifiers.Verifying();
+  gauges.Connections = FDoor.Connections();
+  try {
+    gauges.UnkeyedGames = FStore.UnkeyedCount();
+  } catch (const THallStoreError&) {
+  }
+  response.set_header("Cache-Control", "no-store");
+  response.set_content(FMetrics.Text(gauges), MetricsType);
 }
 
 void THallServer::Scores(const httplib::Request& request, httplib::Response& response) {

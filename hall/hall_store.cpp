@@ -24,9 +24,12 @@ std::string WithWords(std::string text, const std::string& counterType, const st
 namespace HallSql {
 // Nothing is done on a conflict with either of the unique columns, id or game.
 const char* const Insert = "INSERT INTO hall_games (" HALL_ENTRY_COLUMNS
-                           ", game, recording)"
-                           " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10) ON CONFLICT DO NOTHING";
-const char* const Holding = "SELECT id FROM hall_games WHERE id = $1 OR game = $2 LIMIT 1";
+                           ", game, recording, play)"
+                           " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11) ON CONFLICT DO NOTHING";
+// The entry that holds the very file first, then the same game, then the same play.
+const char* const Holding =
+    "SELECT id FROM hall_games WHERE id = $1 OR game = $2 OR play = $3"
+    " ORDER BY CASE WHEN id = $1 THEN 0 WHEN game = $2 THEN 1 ELSE 2 END LIMIT 1";
 // The rank: one more than the games of the board that stand above it.
 const char* const Find = "SELECT " HALL_ENTRY_COLUMNS
                          ", 1 + (SELECT COUNT(*) FROM hall_games above WHERE above.board = entry.board"
@@ -36,7 +39,18 @@ const char* const Top =
     "SELECT " HALL_ENTRY_COLUMNS " FROM hall_games WHERE board = $1 ORDER BY score DESC, seq ASC LIMIT $2";
 const char* const Fetch = "SELECT recording FROM hall_games WHERE id = $1";
 const char* const Remove = "DELETE FROM hall_games WHERE id = $1";
+const char* const Ping = "SELECT 1";
+const char* const Unkeyed = "SELECT id FROM hall_games WHERE play IS NULL ORDER BY seq LIMIT $1";
+const char* const UnkeyedCount = "SELECT COUNT(*) FROM hall_games WHERE play IS NULL";
+const char* const SetPlay =
+    "UPDATE hall_games SET play = $2 WHERE id = $1 AND play IS NULL"
+    " AND NOT EXISTS (SELECT 1 FROM hall_games other WHERE other.play = $2)";
+const char* const MarkPlay = "UPDATE hall_games SET play = $2 WHERE id = $1 AND play IS NULL";
 }  // namespace HallSql
+
+const char* const HallPlayColumn = "play TEXT";
+
+std::string PlaylessMark(const std::string& why, const std::string& id) { return why + ":" + id; }
 
 #undef HALL_ENTRY_COLUMNS
 
@@ -50,8 +64,9 @@ std::optional<THallBoard> ParseBoard(const std::string& name) {
 
 std::vector<std::string> HallSchema(const std::string& counterType, const std::string& bytesType) {
   // `seq` counts the games in the order they were taken: among equal scores the first
-  // stays above. The id is the recording's SHA-256 and `game` the game it holds, so a
-  // game is taken once, in whichever file.
+  // stays above. The id is the recording's SHA-256, `game` the game it holds and `play`
+  // the play up to its name, so a game is taken once, in whichever file, and a play once
+  // however its file goes on.
   const char* const statements[] = {
       "CREATE TABLE IF NOT EXISTS hall_games (\n"
       "  seq {counter} PRIMARY KEY,\n"
@@ -64,8 +79,11 @@ std::vector<std::string> HallSchema(const std::string& counterType, const std::s
       "  frames BIGINT NOT NULL CHECK (frames > 0),\n"
       "  played_at BIGINT NOT NULL,\n"
       "  received_at BIGINT NOT NULL,\n"
-      "  recording {bytes} NOT NULL)",
+      "  recording {bytes} NOT NULL,\n"
+      "  play TEXT)",
       "CREATE INDEX IF NOT EXISTS hall_games_by_rank ON hall_games (board, score DESC, seq)",
+      // Entries kept before the hall knew plays have none until they are played again.
+      "CREATE UNIQUE INDEX IF NOT EXISTS hall_games_by_play ON hall_games (play)",
   };
   std::vector<std::string> schema;
   for (const char* statement : statements) schema.push_back(WithWords(statement, counterType, bytesType));

@@ -83,10 +83,8 @@ int Serve(const THallSettings& settings) {
 
   THallServer server(settings, *store, pool);
   const int port = server.Bind();
-  if (port < 0) {
-    Say("cannot listen on " + settings.Host + ":" + std::to_string(settings.Port));
-    return 1;
-  }
+  // Bind() says why it could not.
+  if (port < 0) return 1;
   const bool six = settings.Host.find(':') != std::string::npos;
   std::printf("marovane-hall: games kept in %s\n", DatabaseForShow(settings.Database).c_str());
   if (!settings.GameFolder.empty())
@@ -94,6 +92,7 @@ int Serve(const THallSettings& settings) {
   std::printf("marovane-hall: listening on http://%s%s%s:%d/\n", six ? "[" : "", settings.Host.c_str(), six ? "]" : "",
               port);
   std::fflush(stdout);
+  server.KeyOldEntries();
 
   std::atomic<bool> ended{false};
   std::thread stopper([&] {

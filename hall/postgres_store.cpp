@@ -4,6 +4,7 @@
 #include <pqxx/pqxx>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "hall/connection_pool.h"
 #include "hall/hall_store.h"
@@ -20,6 +21,11 @@ struct TPostgresConnection {
     Connection.prepare("top", HallSql::Top);
     Connection.prepare("fetch", HallSql::Fetch);
     Connection.prepare("remove", HallSql::Remove);
+    Connection.prepare("ping", HallSql::Ping);
+    Connection.prepare("unkeyed", HallSql::Unkeyed);
+    Connection.prepare("unkeyed-count", HallSql::UnkeyedCount);
+    Connection.prepare("set-play", HallSql::SetPlay);
+    Connection.prepare("mark-play", HallSql::MarkPlay);
   }
   pqxx::connection Connection;
 };
@@ -41,21 +47,32 @@ class TPostgresHallStore : public THallStore {
  public:
   explicit TPostgresHallStore(std::string address)
       : FAddress(std::move(address)), FPool([this] { return Open(); }, MostConnections) {
-    Use([](pqxx::connection& connection) {
+    // The schema is made before any statement is prepared: a table of an earlier hall
+    // gains its column `play` first.
+    try {
+      pqxx::connection connection(FAddress);
       pqxx::work work(connection);
-      for (const std::string& statement : HallSchema("BIGINT GENERATED ALWAYS AS IDENTITY", "BYTEA"))
-        work.exec(statement);
+      const std::vector<std::string> schema = HallSchema("BIGINT GENERATED ALWAYS AS IDENTITY", "BYTEA");
+      for (size_t i = 0; i < schema.size(); ++i) {
+        if (i == HallSchemaTable)
+          work.exec(std::string("ALTER TABLE hall_games ADD COLUMN IF NOT EXISTS ") + HallPlayColumn);
+        work.exec(schema[i]);
+      }
       work.commit();
-      return 0;
-    });
+    } catch (const pqxx::broken_connection& e) {
+      throw THallStoreUnavailable("cannot connect to " + DatabaseForShow(FAddress) + ": " + Reason(e));
+    } catch (const std::exception& e) {
+      throw THallStoreError("cannot make the hall's table in " + DatabaseForShow(FAddress) + ": " + Reason(e));
+    }
   }
 
   bool Add(THallEntry& entry, const std::vector<uint8_t>& recording) override {
     return Use([&](pqxx::connection& connection) {
       pqxx::work work(connection);
-      const pqxx::result inserted = work.exec_prepared(
-          "insert", entry.Id, std::string(BoardName(entry.Board)), entry.Score, entry.Name, entry.Speed, entry.Frames,
-          entry.PlayedAt, entry.ReceivedAt, entry.Game, pqxx::binarystring(recording.data(), recording.size()));
+      const pqxx::result inserted =
+          work.exec_prepared("insert", entry.Id, std::string(BoardName(entry.Board)), entry.Score, entry.Name,
+                             entry.Speed, entry.Frames, entry.PlayedAt, entry.ReceivedAt, entry.Game,
+                             pqxx::binarystring(recording.data(), recording.size()), entry.Play);
       const bool added = inserted.affected_rows() == 1;
       if (added) {
         const pqxx::result found = work.exec_prepared("find", entry.Id);
@@ -66,10 +83,10 @@ class TPostgresHallStore : public THallStore {
     });
   }
 
-  std::optional<std::string> Holding(const std::string& id, const std::string& game) override {
+  std::optional<std::string> Holding(const std::string& id, const std::string& game, const std::string& play) override {
     return Use([&](pqxx::connection& connection) -> std::optional<std::string> {
       pqxx::read_transaction work(connection);
-      const pqxx::result found = work.exec_prepared("holding", id, game);
+      const pqxx::result found = work.exec_prepared("holding", id, game, play);
       if (found.empty()) return std::nullopt;
       return found[0][0].as<std::string>();
     });
@@ -117,6 +134,49 @@ class TPostgresHallStore : public THallStore {
     });
   }
 
+  void Ping() override {
+    Use([](pqxx::connection& connection) {
+      pqxx::read_transaction work(connection);
+      work.exec_prepared("ping");
+      return 0;
+    });
+  }
+
+  std::vector<std::string> Unkeyed(int32_t limit) override {
+    return Use([&](pqxx::connection& connection) {
+      pqxx::read_transaction work(connection);
+      std::vector<std::string> ids;
+      for (const pqxx::row& row : work.exec_prepared("unkeyed", limit)) ids.push_back(row[0].as<std::string>());
+      return ids;
+    });
+  }
+
+  int64_t UnkeyedCount() override {
+    return Use([](pqxx::connection& connection) {
+      pqxx::read_transaction work(connection);
+      return work.exec_prepared("unkeyed-count")[0][0].as<int64_t>();
+    });
+  }
+
+  bool SetPlay(const std::string& id, const std::string& play) override {
+    return Use([&](pqxx::connection& connection) {
+      pqxx::work work(connection);
+      const bool set = work.exec_prepared("set-play", id, play).affected_rows() == 1;
+      if (!set) work.exec_prepared("mark-play", id, PlaylessMark("copy", id));
+      work.commit();
+      return set;
+    });
+  }
+
+  void MarkUnplayable(const std::string& id, const std::string& why) override {
+    Use([&](pqxx::connection& connection) {
+      pqxx::work work(connection);
+      work.exec_prepared("mark-play", id, PlaylessMark(why, id));
+      work.commit();
+      return 0;
+    });
+  }
+
  private:
   // libpq's messages end with a line break; the hall's lines are its own.
   std::string Reason(const std::exception& e) const {
@@ -126,31 +186,43 @@ class TPostgresHallStore : public THallStore {
     return reason;
   }
 
+  // A server that cannot be reached now is away, not wrong: asked again later it may
+  // answer (a PostgreSQL started again, the network back).
   std::unique_ptr<TPostgresConnection> Open() {
     try {
       return std::make_unique<TPostgresConnection>(FAddress);
+    } catch (const pqxx::broken_connection& e) {
+      throw THallStoreUnavailable("cannot connect to " + DatabaseForShow(FAddress) + ": " + Reason(e));
     } catch (const std::exception& e) {
       throw THallStoreError("cannot connect to " + DatabaseForShow(FAddress) + ": " + Reason(e));
     }
   }
 
   // Runs `work` on a connection of the pool. A transaction that fails is undone by
-  // libpqxx; a connection that broke is dropped, and the request fails with the reason.
+  // libpqxx; a connection that broke is dropped with every idle one (a server that went
+  // away took them all), and the work is tried once more on a new connection: a broken
+  // connection never committed anything (a commit cut off is in doubt, and said so). A
+  // database that cannot be reached fails the request as away for now.
   template <typename TWork>
   std::invoke_result_t<TWork, pqxx::connection&> Use(TWork work) {
-    auto connection = FPool.Take();
-    try {
-      return work(connection->Connection);
-    } catch (const pqxx::broken_connection& e) {
-      connection.Drop();
-      throw THallStoreError("lost the database: " + Reason(e));
-    } catch (const pqxx::in_doubt_error& e) {
-      connection.Drop();
-      throw THallStoreError("lost the database during a commit: " + Reason(e));
-    } catch (const THallStoreError&) {
-      throw;
-    } catch (const std::exception& e) {
-      throw THallStoreError("the database refused: " + Reason(e));
+    for (int32_t attempt = 1;; ++attempt) {
+      auto connection = FPool.Take();
+      try {
+        return work(connection->Connection);
+      } catch (const pqxx::broken_connection& e) {
+        connection.Drop();
+        FPool.DropIdle();
+        if (attempt < 2) continue;
+        throw THallStoreUnavailable("lost the database: " + Reason(e));
+      } catch (const pqxx::in_doubt_error& e) {
+        connection.Drop();
+        FPool.DropIdle();
+        throw THallStoreUnavailable("lost the database during a commit: " + Reason(e));
+      } catch (const THallStoreError&) {
+        throw;
+      } catch (const std::exception& e) {
+        throw THallStoreError("the database refused: " + Reason(e));
+      }
     }
   }
 

@@ -2,9 +2,13 @@
 // written, and a game is written in one transaction, synced before it is answered: a
 // server killed in the middle of a write leaves the file as it was before that game.
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "hall/connection_pool.h"
@@ -16,53 +20,88 @@ namespace {
 constexpr int32_t BusyTimeoutMs = 10'000;
 constexpr size_t MostConnections = 16;
 
+// A fault of SQLite's that passes: another writer holds the file past the wait, the disk
+// is full, the file could not be read or written this once. Told as the database being
+// away for now; every other fault is the request's own.
+bool Passing(int code) {
+  switch (code & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PROTOCOL: return true;
+    default: return false;
+  }
+}
+
+[[noreturn]] void Throw(int code, const std::string& message) {
+  if (Passing(code)) throw THallStoreUnavailable(message);
+  throw THallStoreError(message);
+}
+
+struct TCloseDatabase {
+  void operator()(sqlite3* db) const { sqlite3_close(db); }
+};
+struct TFinalize {
+  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+
 class TSqliteConnection {
  public:
   explicit TSqliteConnection(const std::string& path) {
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(path.c_str(), &FDb, flags, nullptr) != SQLITE_OK) {
-      const std::string why = FDb ? sqlite3_errmsg(FDb) : "out of memory";
-      sqlite3_close(FDb);
-      throw THallStoreError("cannot open " + path + ": " + why);
-    }
-    sqlite3_busy_timeout(FDb, BusyTimeoutMs);
+    sqlite3* db = nullptr;
+    const int opened = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    FDb.reset(db);
+    if (opened != SQLITE_OK) Throw(opened, "cannot open " + path + ": " + (FDb ? sqlite3_errmsg(db) : "out of memory"));
+    // SQLite opens a file it may not write for reading only, and says nothing: every
+    // game would then fail to be kept.
+    if (sqlite3_db_readonly(FDb.get(), "main") == 1)
+      throw THallStoreError("cannot write to " + path + ": the file is read-only to this user");
+    sqlite3_busy_timeout(FDb.get(), BusyTimeoutMs);
     Run("PRAGMA journal_mode = WAL");
     // Synced at every commit: a game answered as taken is on the disk.
     Run("PRAGMA synchronous = FULL");
   }
-  ~TSqliteConnection() {
-    for (auto& [sql, statement] : FStatements) sqlite3_finalize(statement);
-    sqlite3_close(FDb);
-  }
   TSqliteConnection(const TSqliteConnection&) = delete;
   TSqliteConnection& operator=(const TSqliteConnection&) = delete;
 
-  void Fail(const std::string& what) const { throw THallStoreError(what + ": " + sqlite3_errmsg(FDb)); }
+  [[noreturn]] void Fail(const std::string& what) const {
+    Throw(sqlite3_extended_errcode(FDb.get()), what + ": " + sqlite3_errmsg(FDb.get()));
+  }
 
   // A statement without parameters or rows.
   void Run(const std::string& sql) {
     char* error = nullptr;
-    if (sqlite3_exec(FDb, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+    const int result = sqlite3_exec(FDb.get(), sql.c_str(), nullptr, nullptr, &error);
+    if (result != SQLITE_OK) {
       const std::string why = error ? error : "failed";
       sqlite3_free(error);
-      throw THallStoreError("the database refused a statement: " + why);
+      Throw(result, "the database refused a statement: " + why);
     }
   }
 
   // The prepared statement for `sql`, prepared once per connection, reset and cleared.
   sqlite3_stmt* Statement(const char* sql) {
-    sqlite3_stmt*& statement = FStatements[sql];
-    if (!statement && sqlite3_prepare_v2(FDb, sql, -1, &statement, nullptr) != SQLITE_OK) Fail("cannot prepare");
-    sqlite3_reset(statement);
-    sqlite3_clear_bindings(statement);
-    return statement;
+    auto& statement = FStatements[sql];
+    if (!statement) {
+      sqlite3_stmt* prepared = nullptr;
+      const int result = sqlite3_prepare_v2(FDb.get(), sql, -1, &prepared, nullptr);
+      statement.reset(prepared);
+      if (result != SQLITE_OK) Fail("cannot prepare");
+    }
+    sqlite3_reset(statement.get());
+    sqlite3_clear_bindings(statement.get());
+    return statement.get();
   }
 
-  sqlite3* Db() const { return FDb; }
+  sqlite3* Db() const { return FDb.get(); }
 
  private:
-  sqlite3* FDb = nullptr;
-  std::map<const char*, sqlite3_stmt*> FStatements;
+  // Declared first, closed last: the statements are finalized before their database.
+  std::unique_ptr<sqlite3, TCloseDatabase> FDb;
+  std::map<const char*, std::unique_ptr<sqlite3_stmt, TFinalize>> FStatements;
 };
 
 // One statement's run: parameters bound by their names ($1, $2 ...), rows stepped.
@@ -138,7 +177,12 @@ class TSqliteHallStore : public THallStore {
     auto connection = FPool.Take();
     connection->Run("BEGIN IMMEDIATE");
     try {
-      for (const std::string& statement : HallSchema("INTEGER", "BLOB")) connection->Run(statement);
+      const std::vector<std::string> schema = HallSchema("INTEGER", "BLOB");
+      for (size_t i = 0; i < schema.size(); ++i) {
+        if (i == HallSchemaTable && !HasColumn(*connection, "play"))
+          connection->Run(std::string("ALTER TABLE hall_games ADD COLUMN ") + HallPlayColumn);
+        connection->Run(schema[i]);
+      }
       connection->Run("COMMIT");
     } catch (...) {
       connection->Run("ROLLBACK");
@@ -164,7 +208,8 @@ class TSqliteHallStore : public THallStore {
             .Bind(7, entry.PlayedAt)
             .Bind(8, entry.ReceivedAt)
             .Bind(9, entry.Game)
-            .Bind(10, recording);
+            .Bind(10, recording)
+            .Bind(11, entry.Play);
         insert.Step();
         added = insert.Changes() == 1;
       }
@@ -187,10 +232,10 @@ class TSqliteHallStore : public THallStore {
     }
   }
 
-  std::optional<std::string> Holding(const std::string& id, const std::string& game) override {
+  std::optional<std::string> Holding(const std::string& id, const std::string& game, const std::string& play) override {
     auto connection = FPool.Take();
     TQuery holding(*connection, HallSql::Holding);
-    holding.Bind(1, id).Bind(2, game);
+    holding.Bind(1, id).Bind(2, game).Bind(3, play);
     if (!holding.Step()) return std::nullopt;
     return holding.Text(0);
   }
@@ -233,7 +278,61 @@ class TSqliteHallStore : public THallStore {
     return remove.Changes() == 1;
   }
 
+  void Ping() override {
+    auto connection = FPool.Take();
+    TQuery ping(*connection, HallSql::Ping);
+    ping.Step();
+  }
+
+  std::vector<std::string> Unkeyed(int32_t limit) override {
+    auto connection = FPool.Take();
+    TQuery unkeyed(*connection, HallSql::Unkeyed);
+    unkeyed.Bind(1, int64_t(limit));
+    std::vector<std::string> ids;
+    while (unkeyed.Step()) ids.push_back(unkeyed.Text(0));
+    return ids;
+  }
+
+  int64_t UnkeyedCount() override {
+    auto connection = FPool.Take();
+    TQuery count(*connection, HallSql::UnkeyedCount);
+    return count.Step() ? count.Integer(0) : 0;
+  }
+
+  bool SetPlay(const std::string& id, const std::string& play) override {
+    auto connection = FPool.Take();
+    {
+      TQuery set(*connection, HallSql::SetPlay);
+      set.Bind(1, id).Bind(2, play);
+      set.Step();
+      if (set.Changes() == 1) return true;
+    }
+    TQuery mark(*connection, HallSql::MarkPlay);
+    mark.Bind(1, id).Bind(2, PlaylessMark("copy", id));
+    mark.Step();
+    return false;
+  }
+
+  void MarkUnplayable(const std::string& id, const std::string& why) override {
+    auto connection = FPool.Take();
+    TQuery mark(*connection, HallSql::MarkPlay);
+    mark.Bind(1, id).Bind(2, PlaylessMark(why, id));
+    mark.Step();
+  }
+
  private:
+  static bool HasColumn(TSqliteConnection& connection, const std::string& column) {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(connection.Db(), "PRAGMA table_info(hall_games)", -1, &raw, nullptr) != SQLITE_OK)
+      connection.Fail("cannot read the table's columns");
+    const std::unique_ptr<sqlite3_stmt, TFinalize> info(raw);
+    while (sqlite3_step(raw) == SQLITE_ROW) {
+      const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(raw, 1));
+      if (name && column == name) return true;
+    }
+    return false;
+  }
+
   TConnectionPool<TSqliteConnection> FPool;
 };
 
@@ -241,8 +340,19 @@ class TSqliteHallStore : public THallStore {
 
 std::unique_ptr<THallStore> OpenSqliteHallStore(const std::string& path) {
   const std::filesystem::path file(path);
+  const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
   std::error_code fault;
-  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), fault);
-  if (fault) throw THallStoreError("cannot make the folder of " + path + ": " + fault.message());
+  std::filesystem::create_directories(folder, fault);
+  if (fault)
+    throw THallStoreError("cannot make the folder " + folder.string() + " for " + path + ": " + fault.message());
+  // SQLite writes its journal beside the file: a folder the hall may not write in keeps
+  // every game out even when the file itself may be written. Said here, with its path,
+  // rather than as SQLite's "unable to open database file".
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+    throw THallStoreError("cannot write in the folder " + folder.string() + ", where " + path +
+                          " and its journal are kept: " + std::strerror(errno));
+  }
+  if (std::filesystem::exists(file, fault) && ::access(path.c_str(), R_OK | W_OK) != 0)
+    throw THallStoreError("cannot write to " + path + ": " + std::strerror(errno));
   return std::make_unique<TSqliteHallStore>(path);
 }

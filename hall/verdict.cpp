@@ -40,6 +40,13 @@ std::string GameKey(const TRecording& recording) {
   return key;
 }
 
+std::string PlayKey(uint64_t enteredDigest, int64_t enteredFrame) {
+  char key[48];
+  std::snprintf(key, sizeof key, "play:%016llx:%lld", static_cast<unsigned long long>(enteredDigest),
+                static_cast<long long>(enteredFrame));
+  return key;
+}
+
 std::string NameForTheHall(const std::string& typed) {
   std::string name = typed;
   while (!name.empty() && (name.back() == UntypedPlace || name.back() == ' ')) name.pop_back();
@@ -107,13 +114,15 @@ TVerdict JudgeRecording(const std::vector<uint8_t>& bytes, const THallLimits& li
   verdict.Speed = recording.Speed;
   verdict.Frames = outcome.Frames;
   verdict.PlayedAt = recording.PlayStartedAt;
+  verdict.Play = PlayKey(outcome.EnteredDigest, outcome.EnteredFrame);
   return verdict;
 }
 
 nlohmann::json VerdictToJson(const TVerdict& verdict) {
-  return nlohmann::json{{"status", verdict.Status}, {"code", verdict.Code},        {"reason", verdict.Reason},
-                        {"score", verdict.Score},   {"name", verdict.Name},        {"speed", verdict.Speed},
-                        {"frames", verdict.Frames}, {"playedAt", verdict.PlayedAt}};
+  return nlohmann::json{{"status", verdict.Status},        {"code", verdict.Code},         {"reason", verdict.Reason},
+                        {"score", verdict.Score},          {"name", verdict.Name},         {"speed", verdict.Speed},
+                        {"frames", verdict.Frames},        {"playedAt", verdict.PlayedAt}, {"play", verdict.Play},
+                        {"cpuSeconds", verdict.CpuSeconds}};
 }
 
 TVerdict VerdictFromJson(const nlohmann::json& json) {
@@ -126,5 +135,7 @@ TVerdict VerdictFromJson(const nlohmann::json& json) {
   verdict.Speed = json.at("speed").get<int32_t>();
   verdict.Frames = json.at("frames").get<int64_t>();
   verdict.PlayedAt = json.at("playedAt").get<int64_t>();
+  verdict.Play = json.at("play").get<std::string>();
+  verdict.CpuSeconds = json.at("cpuSeconds").get<double>();
   return verdict;
 }

@@ -21,6 +21,8 @@ struct THallLimits {
   // The processor time one verification may take, in seconds: twice what the longest
   // game takes on a busy machine (a frame costs 0.15 to 0.2 ms to play again there).
   int32_t CpuSeconds = 60;
+  // The address space of a verifier, in MiB: a game played again takes some 60.
+  int32_t VerifierMemoryMiB = 512;
 };
 
 constexpr int32_t StatusTaken = 201;
@@ -37,6 +39,11 @@ struct TVerdict {
   int32_t Speed = 100;
   int64_t Frames = 0;
   int64_t PlayedAt = 0;
+  // The play up to its name going into the table (PlayKey): one play is one entry,
+  // however long its file goes on after.
+  std::string Play;
+  // The processor time the verification took, taken or not: what the sender is charged.
+  double CpuSeconds = 0;
 
   bool Taken() const { return Status == StatusTaken; }
 };
@@ -60,6 +67,12 @@ TVerdict JudgeRecording(const std::vector<uint8_t>& bytes, const THallLimits& li
 // a LagCount, a key no binding knows) hold the same game. Only a verified recording's
 // key is the game's; before, it is what the file claims.
 std::string GameKey(const TRecording& recording);
+
+// The play a verified game holds up to the frame that stored its name: that frame and the
+// digest of the game's state after every frame until then. Two files of one play that
+// differ only in what came after the name (frames on the title, a restart) hold the
+// same play; GameKey tells them apart, this does not.
+std::string PlayKey(uint64_t enteredDigest, int64_t enteredFrame);
 
 // The name as the hall shows it: the entry's 20 places without the underscores of those
 // never typed and the spaces after the last letter.

@@ -9,10 +9,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "hall/verifier_box.h"
 
 extern char** environ;
 
@@ -33,7 +40,10 @@ constexpr uint32_t MostVerdictBytes = 64 << 10;
 constexpr int32_t WallTimesProcessorTime = 3;
 constexpr int32_t WallMarginSeconds = 10;
 
+constexpr const char* ScratchPrefix = "marovane-hall-verifier-";
+
 constexpr int32_t StatusServerFault = 500;
+constexpr int32_t StatusUnavailable = 503;
 constexpr int32_t StatusUnprocessable = 422;
 
 bool WriteAll(int fd, const uint8_t* data, size_t size) {
@@ -78,6 +88,32 @@ int MovedUp(int fd) {
   return moved;
 }
 
+double Seconds(const timeval& time) { return double(time.tv_sec) + double(time.tv_usec) / 1e6; }
+
+double ProcessorSeconds() {
+  rusage used{};
+  ::getrusage(RUSAGE_SELF, &used);
+  return Seconds(used.ru_utime) + Seconds(used.ru_stime);
+}
+
+// The processor time a running process has taken so far, from the kernel's account of
+// it (/proc/PID/stat, its user and system time in clock ticks); 0 when it cannot be read.
+double ProcessorSecondsOf(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  // The name in parentheses may hold spaces: the fields are counted after its end.
+  const size_t end = text.rfind(')');
+  if (end == std::string::npos) return 0;
+  std::istringstream fields(text.substr(end + 2));
+  std::string field;
+  // After the name: state (3) ... utime (14), stime (15).
+  for (int32_t k = 3; k < 14 && fields >> field; ++k) {
+  }
+  unsigned long long user = 0, system = 0;
+  if (!(fields >> user >> system)) return 0;
+  return double(user + system) / double(::sysconf(_SC_CLK_TCK));
+}
+
 // The processor time this process may still take: what it took so far and `seconds`
 // more. The kernel sends SIGXCPU when it is spent, which ends the process.
 void LimitProcessorTime(int32_t seconds) {
@@ -94,7 +130,41 @@ void LimitProcessorTime(int32_t seconds) {
 
 }  // namespace
 
+int32_t LongestVerificationSeconds(const THallLimits& limits) {
+  return limits.CpuSeconds * WallTimesProcessorTime + WallMarginSeconds;
+}
+
+namespace {
+
+// A worker's folder is named after the hall that made it: marovane-hall-verifier-PID-XXXXXX.
+// Those of a hall that is gone (killed before it could tidy up) are removed; so are those
+// of halls from before the name held the PID, once an hour old.
+void RemoveStaleScratchFolders() {
+  std::error_code fault;
+  const std::filesystem::path temporary = std::filesystem::temp_directory_path(fault);
+  if (fault) return;
+  const auto now = std::filesystem::file_time_type::clock::now();
+  for (const auto& item : std::filesystem::directory_iterator(temporary, fault)) {
+    const std::string name = item.path().filename().string();
+    if (name.rfind(ScratchPrefix, 0) != 0 || !item.is_directory(fault)) continue;
+    const std::string rest = name.substr(std::strlen(ScratchPrefix));
+    const size_t dash = rest.find('-');
+    bool stale = false;
+    if (dash != std::string::npos && dash > 0 && rest.find_first_not_of("0123456789") == dash) {
+      const pid_t owner = pid_t(std::stol(rest.substr(0, dash)));
+      stale = ::kill(owner, 0) != 0 && errno == ESRCH;
+    } else {
+      const auto changed = std::filesystem::last_write_time(item.path(), fault);
+      stale = !fault && now - changed > std::chrono::hours(1);
+    }
+    if (stale) std::filesystem::remove_all(item.path(), fault);
+  }
+}
+
+}  // namespace
+
 TVerifierPool::TVerifierPool(TVerifierSettings settings) : FSettings(std::move(settings)) {
+  RemoveStaleScratchFolders();
   // A worker that died leaves a pipe that fails to write; it must not end the server.
   ::signal(SIGPIPE, SIG_IGN);
   for (int32_t i = 0; i < FSettings.Workers; ++i) FThreads.emplace_back([this] { Serve(); });
@@ -107,6 +177,34 @@ TVerifierPool::~TVerifierPool() {
   }
   FJobCame.notify_all();
   for (std::thread& thread : FThreads) thread.join();
+}
+
+void TVerifierPool::StopTaking() {
+  std::deque<TJob> waiting;
+  {
+    std::lock_guard<std::mutex> lock(FMutex);
+    FStopping = true;
+    waiting.swap(FQueue);
+    FPending -= int32_t(waiting.size());
+  }
+  FJobCame.notify_all();
+  for (TJob& job : waiting)
+    job.Verdict.set_value(Refusal(StatusUnavailable, "busy", "the hall is stopping; try again later"));
+}
+
+int32_t TVerifierPool::Waiting() {
+  std::lock_guard<std::mutex> lock(FMutex);
+  return int32_t(FQueue.size());
+}
+
+int32_t TVerifierPool::Verifying() {
+  std::lock_guard<std::mutex> lock(FMutex);
+  return FVerifying;
+}
+
+bool TVerifierPool::Alive() {
+  std::lock_guard<std::mutex> lock(FMutex);
+  return FNotStarted == 0 && !FStopping;
 }
 
 std::optional<std::future<TVerdict>> TVerifierPool::Submit(std::vector<uint8_t> bytes) {
@@ -124,6 +222,9 @@ std::optional<std::future<TVerdict>> TVerifierPool::Submit(std::vector<uint8_t> 
 
 void TVerifierPool::Serve() {
   TWorker worker;
+  // Started before any game comes, so that a hall that cannot start its verifiers says
+  // so at once (GET /healthz), not at its first game.
+  StartAndTell(worker);
   for (;;) {
     TJob job;
     {
@@ -133,6 +234,7 @@ void TVerifierPool::Serve() {
       if (FQueue.empty()) break;
       job = std::move(FQueue.front());
       FQueue.pop_front();
+      ++FVerifying;
     }
     TVerdict verdict;
     try {
@@ -143,6 +245,7 @@ void TVerifierPool::Serve() {
     job.Verdict.set_value(verdict);
     std::lock_guard<std::mutex> lock(FMutex);
     --FPending;
+    --FVerifying;
   }
   // A worker whose requests end finishes by itself.
   if (worker.Pid > 0) Reap(worker, false);
@@ -171,7 +274,8 @@ bool TVerifierPool::Start(TWorker& worker) {
   for (std::string& word : FSettings.Command) argv.push_back(word.data());
   argv.push_back(nullptr);
   std::error_code fault;
-  std::string scratch = (std::filesystem::temp_directory_path(fault) / "marovane-hall-verifier-XXXXXX").string();
+  std::string scratch =
+      (std::filesystem::temp_directory_path(fault) / (ScratchPrefix + std::to_string(::getpid()) + "-XXXXXX")).string();
   const bool madeScratch = !fault && ::mkdtemp(scratch.data());
   // The environment as it is, the temporary folder the worker's own.
   std::vector<std::string> variables;
@@ -194,7 +298,10 @@ bool TVerifierPool::Start(TWorker& worker) {
     std::fprintf(stderr, "marovane-hall: cannot start a verifier (%s)\n", argv[0]);
     return false;
   }
-  worker = TWorker{pid, request[1], verdict[0], scratch};
+  worker.Pid = pid;
+  worker.To = request[1];
+  worker.From = verdict[0];
+  worker.Scratch = scratch;
   return true;
 }
 
@@ -206,16 +313,29 @@ int TVerifierPool::Reap(TWorker& worker, bool kill) {
   ::close(worker.To);
   ::close(worker.From);
   int status = 0;
-  while (::waitpid(worker.Pid, &status, 0) < 0 && errno == EINTR) {
+  rusage used{};
+  while (::wait4(worker.Pid, &status, 0, &used) < 0 && errno == EINTR) {
   }
+  worker.ProcessorSecondsAtEnd = Seconds(used.ru_utime) + Seconds(used.ru_stime);
   std::error_code ignored;
   std::filesystem::remove_all(worker.Scratch, ignored);
-  worker = TWorker{};
+  worker.Pid = -1;
+  worker.To = worker.From = -1;
+  worker.Scratch.clear();
   return status;
 }
 
+bool TVerifierPool::StartAndTell(TWorker& worker) {
+  const bool started = Start(worker);
+  std::lock_guard<std::mutex> lock(FMutex);
+  if (started == worker.StartFailed) FNotStarted += started ? -1 : 1;
+  worker.StartFailed = !started;
+  return started;
+}
+
 TVerdict TVerifierPool::Verify(TWorker& worker, const std::vector<uint8_t>& bytes) {
-  if (worker.Pid <= 0 && !Start(worker)) return Refusal(StatusServerFault, "verifier-failed", "no verifier to play it");
+  if (worker.Pid <= 0 && !StartAndTell(worker))
+    return Refusal(StatusServerFault, "verifier-failed", "no verifier to play it");
   uint8_t header[JobHeader];
   for (size_t i = 0; i < JobHeader; ++i) header[i] = uint8_t(uint64_t(bytes.size()) >> (8 * i));
   auto send = [&] {
@@ -225,12 +345,15 @@ TVerdict TVerifierPool::Verify(TWorker& worker, const std::vector<uint8_t>& byte
   // A worker that died since its last job (killed from outside, say) is started again.
   if (!sent) {
     Reap(worker, true);
-    sent = Start(worker) && send();
+    sent = StartAndTell(worker) && send();
   }
+  // What this job costs, should the worker be killed before it can tell.
+  const double processorBefore = sent ? ProcessorSecondsOf(worker.Pid) : 0;
+  auto spentOnThis = [&] { return std::max(0.0, worker.ProcessorSecondsAtEnd - processorBefore); };
 
   const int32_t cpu = FSettings.Limits.CpuSeconds;
   const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::seconds(cpu * WallTimesProcessorTime + WallMarginSeconds);
+      std::chrono::steady_clock::now() + std::chrono::seconds(LongestVerificationSeconds(FSettings.Limits));
   uint8_t length[VerdictHeader];
   TRead read = sent ? ReadExactly(worker.From, length, sizeof length, deadline) : TRead::Failed;
   std::string answer;
@@ -246,15 +369,20 @@ TVerdict TVerifierPool::Verify(TWorker& worker, const std::vector<uint8_t>& byte
   }
   if (read == TRead::TimedOut) {
     Reap(worker, true);
-    return Refusal(
-        StatusUnprocessable, "too-slow",
-        "took longer than " + std::to_string(cpu * WallTimesProcessorTime + WallMarginSeconds) + " s to verify");
+    TVerdict slow =
+        Refusal(StatusUnprocessable, "too-slow",
+                "took longer than " + std::to_string(LongestVerificationSeconds(FSettings.Limits)) + " s to verify");
+    slow.CpuSeconds = spentOnThis();
+    return slow;
   }
   if (read != TRead::Whole) {
     const int status = Reap(worker, read != TRead::Closed);
     if (read == TRead::Closed && WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU) {
-      return Refusal(StatusUnprocessable, "cpu-limit",
-                     "took more than the " + std::to_string(cpu) + " s of processor time a verification may take");
+      TVerdict spent =
+          Refusal(StatusUnprocessable, "cpu-limit",
+                  "took more than the " + std::to_string(cpu) + " s of processor time a verification may take");
+      spent.CpuSeconds = spentOnThis();
+      return spent;
     }
     std::fprintf(stderr, "marovane-hall: a verifier ended without a verdict (status %d)\n", status);
     return Refusal(StatusServerFault, "verifier-failed", "the verifier ended without a verdict");
@@ -267,11 +395,11 @@ TVerdict TVerifierPool::Verify(TWorker& worker, const std::vector<uint8_t>& byte
   }
 }
 
-int RunVerifierWorker(int in, int out, const THallLimits& limits) {
-  // The worker lives only as long as the server thread that started it.
-  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-  const rlimit noCore{0, 0};
-  ::setrlimit(RLIMIT_CORE, &noCore);
+int RunVerifierWorker(int in, int out, const THallLimits& limits, const TJudge& judge) {
+  if (const std::string failed = BoxVerifier(limits); !failed.empty()) {
+    std::fprintf(stderr, "marovane-hall: a verifier cannot be boxed, and plays nothing: %s\n", failed.c_str());
+    return 2;
+  }
   for (;;) {
     uint8_t header[JobHeader];
     const TRead read = ReadExactly(in, header, sizeof header);
@@ -284,12 +412,14 @@ int RunVerifierWorker(int in, int out, const THallLimits& limits) {
     if (ReadExactly(in, bytes.data(), bytes.size()) != TRead::Whole) return 2;
 
     LimitProcessorTime(limits.CpuSeconds);
+    const double before = ProcessorSeconds();
     TVerdict verdict;
     try {
-      verdict = JudgeRecording(bytes, limits);
+      verdict = judge(bytes, limits);
     } catch (const std::exception& e) {
       verdict = Refusal(StatusServerFault, "verifier-failed", e.what());
     }
+    verdict.CpuSeconds = ProcessorSeconds() - before;
     const std::string answer = VerdictToJson(verdict).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     uint8_t length[VerdictHeader];
     for (size_t i = 0; i < VerdictHeader; ++i) length[i] = uint8_t(uint32_t(answer.size()) >> (8 * i));

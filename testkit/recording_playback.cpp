@@ -51,14 +51,24 @@ TPlaybackOutcome PlayRecordingHeadless(const TRecording& recording, const TAfter
   // title after it keeps the state until play begins, so only the change counts.
   int64_t framesSeen = 0;
   int32_t entryBefore = NameEntryState;
+  // The play's own digest, apart from the player's, which goes on to the recording's end.
+  TDigest play;
+  int64_t framesDigested = 0;
   while (!Application->Terminated()) {
     Application->ProcessMessages();
     if (!Application->Terminated()) Application->HandleTimers();
+    if (!outcome.EnteredTable && player.FramesRun() > framesDigested &&
+        player.World() == TRecordingPlayer::WorldOfTheRecording && player.DigestTheGame) {
+      player.DigestTheGame(play);
+      framesDigested = player.FramesRun();
+    }
     if (!outcome.EnteredTable && NameEntryState == NameEntryStored && entryBefore != NameEntryStored &&
         TitleShowing == FlagClear) {
       outcome.EnteredTable = true;
       outcome.EnteredName = PlayerName;
       outcome.EnteredScore = Score;
+      outcome.EnteredFrame = player.FramesRun();
+      outcome.EnteredDigest = play.Value();
     }
     entryBefore = NameEntryState;
     if (afterFrame && player.FramesRun() > framesSeen) afterFrame(game, framesSeen = player.FramesRun());

@@ -29,6 +29,12 @@ struct TPlaybackOutcome {
   bool EnteredTable = false;
   std::string EnteredName;
   uint16_t EnteredScore = 0;
+  // The play up to the frame that stored the name: that frame, counted from 1, and a
+  // digest of the game's state after each frame until then. Whatever the recording holds
+  // after it (frames on the title, a restart) does not change them: the same play in
+  // files that go on differently has the same two.
+  int64_t EnteredFrame = 0;
+  uint64_t EnteredDigest = 0;
 };
 
 // `afterFrame` sees the game after every frame, counted from 1.

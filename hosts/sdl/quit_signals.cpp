@@ -4,10 +4,11 @@
 
 namespace {
 
-constexpr int QuitSignals[] = {SIGINT, SIGTERM};
+constexpr int QuitSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int QuitSignalCount = int(sizeof QuitSignals / sizeof QuitSignals[0]);
 
 volatile sig_atomic_t SignalHeard = 0;
-struct sigaction Before[2];
+struct sigaction Before[QuitSignalCount];
 
 void HearSignal(int) { SignalHeard = 1; }
 
@@ -21,11 +22,11 @@ TQuitSignals::TQuitSignals() {
   // Once heard, the signal ends the process as it always did: a game that is stuck can
   // still be stopped.
   hear.sa_flags = SA_RESETHAND | SA_RESTART;
-  for (int i = 0; i < 2; ++i) sigaction(QuitSignals[i], &hear, &Before[i]);
+  for (int i = 0; i < QuitSignalCount; ++i) sigaction(QuitSignals[i], &hear, &Before[i]);
 }
 
 TQuitSignals::~TQuitSignals() {
-  for (int i = 0; i < 2; ++i) sigaction(QuitSignals[i], &Before[i], nullptr);
+  for (int i = 0; i < QuitSignalCount; ++i) sigaction(QuitSignals[i], &Before[i], nullptr);
 }
 
 bool TQuitSignals::Take() {

@@ -387,12 +387,12 @@ TEST_F(SdlHostKeys, AScreenshotThatCannotBeSavedIsOneLineAndTheGameGoesOn) {
   EXPECT_EQ(told.find('\n'), told.size() - 1) << told;
 }
 
-// SIGINT (Ctrl+C in the terminal) and SIGTERM end the game as closing its window does:
-// the loop hears one Quit, and the game in play is kept (the screen test sees its
-// recording). Once heard, a second signal would end the process at once; when the host
-// goes, the handlers before it come back.
-TEST_F(SdlHostKeys, SigintAndSigtermAreTheWindowsClose) {
-  for (const int signal : {SIGINT, SIGTERM}) {
+// SIGINT (Ctrl+C in the terminal), SIGTERM and SIGHUP (the terminal closed) end the game
+// as closing its window does: the loop hears one Quit, and the game in play is kept (the
+// screen test sees its recording). Once heard, a second signal would end the process at
+// once; when the host goes, the handlers before it come back.
+TEST_F(SdlHostKeys, SigintSigtermAndSighupAreTheWindowsClose) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(signal);
     struct sigaction before {};
     ASSERT_EQ(::sigaction(signal, nullptr, &before), 0);

@@ -137,6 +137,12 @@ std::string HallGames::BurstFile(int32_t index) {
   return name;
 }
 
+std::string HallGames::TrailingFile(int32_t frames) {
+  char name[24];
+  std::snprintf(name, sizeof name, "trailing-%02d.mvrec", int(frames));
+  return name;
+}
+
 std::string MakeHallGames(const std::string& folder) {
   std::filesystem::create_directories(folder);
   const std::string out = std::filesystem::absolute(folder).string();
@@ -163,6 +169,14 @@ std::string MakeHallGames(const std::string& folder) {
       play.Game().Tap(VK_ESCAPE);
       return Keep(play, out, HallGames::Whole);
     });
+    for (int32_t frames = 0; frames <= HallGames::MostTrailingFrames && error.empty(); ++frames) {
+      error = InACopy([&] {
+        play.Type("ACE");
+        play.Game().Frames(frames);
+        play.Game().Tap(VK_ESCAPE);
+        return Keep(play, out, HallGames::TrailingFile(frames));
+      });
+    }
     if (error.empty()) {
       error = InACopy([&] {
         play.Type(HallGames::MarkupNameText);

@@ -26,6 +26,10 @@ inline const char* const Slow = "slow.mvrec";
 // A name with every character HTML and JSON must escape that the name entry types.
 inline const char* const MarkupName = "markup-name.mvrec";
 inline const char* const MarkupNameText = "<B&\"'>";
+// The play of Whole, its name stored, then 0 to 10 frames on before it is given up:
+// one play in eleven files, each differing only after the name went into the table.
+constexpr int32_t MostTrailingFrames = 10;
+std::string TrailingFile(int32_t frames);
 // A game over whose score beat no entry of the table it was played against.
 inline const char* const NoEntry = "no-entry.mvrec";
 // The game after a stored name and button 1: it begins at that restart, where the name

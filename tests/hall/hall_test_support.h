@@ -263,8 +263,10 @@ struct TRun {
   std::string Out;
   std::string Err;
 };
-inline TRun RunHall(const std::vector<std::string>& arguments, const std::filesystem::path& scratch) {
-  std::string command = std::string(MAROVANE_HALL_PROGRAM);
+// `before`: words the command line begins with (timeout, runuser ...).
+inline TRun RunHall(const std::vector<std::string>& arguments, const std::filesystem::path& scratch,
+                    const std::string& before = "") {
+  std::string command = (before.empty() ? "" : before + " ") + std::string(MAROVANE_HALL_PROGRAM);
   for (const std::string& word : arguments) {
     command += " '";
     for (const char c : word) command += c == '\'' ? std::string("'\\''") : std::string(1, c);

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <regex>
+#include <sstream>
 
+#include "hall/client_address.h"
 #include "hall/game_folder.h"
 #include "hall/hall_options.h"
 #include "hall/hall_page.h"
@@ -12,6 +16,8 @@
 #include "hall/rate_limit.h"
 #include "hall/recording_id.h"
 #include "hall/verdict.h"
+#include "hall/verification_shares.h"
+#include "hall/verifier_pool.h"
 
 namespace {
 
@@ -296,6 +302,93 @@ TEST(RateLimits, OfZeroLetEverythingThrough) {
   int32_t retry = 0;
   for (int32_t i = 0; i < 1000; ++i) ASSERT_TRUE(limit.Take("192.0.2.1", TRateLimit::TClock::now(), retry));
   EXPECT_EQ(limit.Remembered(), 0u);
+}
+
+// An IPv6 subscriber holds a /64 and may take any address in it: its addresses share one
+// limit. IPv4, written either way, is its own.
+TEST(LimitKeys, CountAnIpv6SubscribersWholePrefixAsOne) {
+  struct TCase {
+    const char* Address;
+    const char* Key;
+  };
+  for (const TCase& c : std::vector<TCase>{
+           {"2001:db8:1:2::1", "2001:db8:1:2::/64"},
+           {"2001:db8:1:2:ffff:ffff:ffff:ffff", "2001:db8:1:2::/64"},
+           {"2001:0DB8:0001:0002:dead:beef:0:1", "2001:db8:1:2::/64"},
+           {"2001:db8:1:3::1", "2001:db8:1:3::/64"},
+           {"::1", "::/64"},
+           {"fe80::1", "fe80::/64"},
+           {"192.0.2.7", "192.0.2.7"},
+           {"::ffff:192.0.2.7", "192.0.2.7"},
+           {"127.0.0.1", "127.0.0.1"},
+           {"not an address", "not an address"},
+       }) {
+    EXPECT_EQ(LimitKey(c.Address), c.Key) << c.Address;
+  }
+}
+
+// One game of an address verified at a time, and a budget of processor time (here 60 s
+// an hour, a second a minute) that its games spend and that fills again at that pace;
+// addresses apart.
+TEST(VerificationShares, LetAnAddressVerifyOneGameAtATimeWithinItsWork) {
+  using TClock = TVerificationShares::TClock;
+  using TAnswer = TVerificationShares::TAnswer;
+  TVerificationShares shares(1, 60);
+  const TClock::time_point start{};
+  struct TStep {
+    const char* What;
+    int32_t Second;
+    const char* Address;
+    double Ended;  // >= 0: the address's game ends first, having cost that
+    TAnswer Answer;
+    int32_t Retry;  // for an answer other than Go
+  };
+  for (const TStep& step : std::vector<TStep>{
+           {"the first game", 0, "a", -1, TAnswer::Go, 0},
+           {"a second while the first is verified", 1, "a", -1, TAnswer::Busy, 10},
+           {"another address at once", 1, "b", -1, TAnswer::Go, 0},
+           {"the first ended, having cost 90 s of the 60", 2, "a", 90, TAnswer::Spent, 1800},
+           {"twenty minutes on, 20 s of it back", 1202, "a", -1, TAnswer::Spent, 600},
+           {"half an hour and a minute on, a second left", 1862, "a", -1, TAnswer::Go, 0},
+           {"the other address, its game ended cheaply", 1862, "b", 1, TAnswer::Go, 0},
+       }) {
+    SCOPED_TRACE(step.What);
+    const TClock::time_point now = start + std::chrono::seconds(step.Second);
+    if (step.Ended >= 0) shares.End(step.Address, step.Ended, now);
+    int32_t retry = 0;
+    EXPECT_EQ(shares.Begin(step.Address, now, retry), step.Answer);
+    if (step.Answer != TAnswer::Go) {
+      EXPECT_EQ(retry, step.Retry);
+    }
+  }
+  // No budget: only one at a time; no bound at all: any number.
+  TVerificationShares unbudgeted(1, 0);
+  int32_t retry = 0;
+  EXPECT_EQ(unbudgeted.Begin("a", start, retry), TAnswer::Go);
+  unbudgeted.End("a", 1e6, start);
+  EXPECT_EQ(unbudgeted.Begin("a", start, retry), TAnswer::Go);
+  EXPECT_EQ(unbudgeted.Begin("a", start, retry), TAnswer::Busy);
+  TVerificationShares unbounded(0, 0);
+  for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(unbounded.Begin("a", start, retry), TAnswer::Go);
+}
+
+// systemd kills a service that takes longer than TimeoutStopSec to stop: the hall's
+// unit must wait for a game under way, its upload and its longest verification.
+TEST(HallService, WaitsForTheLongestGameUnderWayWhenItStops) {
+  std::ifstream unit(MAROVANE_SOURCE_DIR "/hall/marovane-hall.service");
+  ASSERT_TRUE(unit) << "no hall/marovane-hall.service";
+  const std::string text((std::istreambuf_iterator<char>(unit)), std::istreambuf_iterator<char>());
+  std::smatch found;
+  ASSERT_TRUE(std::regex_search(text, found, std::regex("\nTimeoutStopSec=([0-9]+)\n")));
+  const THallSettings defaults;
+  // The unit leaves the bounds at their defaults: no line but a comment names them.
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("#", 0) == 0) continue;
+    EXPECT_EQ(line.find("--cpu-seconds"), std::string::npos) << line;
+    EXPECT_EQ(line.find("--upload-seconds"), std::string::npos) << line;
+  }
+  EXPECT_GT(std::stoi(found[1]), defaults.UploadSeconds + LongestVerificationSeconds(defaults.Limits));
 }
 
 TEST(HallSchema, IsOneForBothDatabases) {

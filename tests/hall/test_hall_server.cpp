@@ -3,19 +3,26 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sqlite3.h>
 #include <sys/socket.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <map>
 #include <mutex>
+#include <regex>
 #include <set>
 #include <sstream>
 
 #include "components/virtual_keys.h"
+#include "hall/hall_options.h"
+#include "hall/hall_server.h"
+#include "hall/hall_store.h"
 #include "hall/recording_id.h"
+#include "hall/verdict.h"
 #include "recordings/format.h"
 #include "tests/hall/hall_test_support.h"
 
@@ -96,14 +103,21 @@ std::vector<uint8_t> Gzipped(const std::vector<uint8_t>& bytes) {
 // answer raw.
 class TRawConnection {
  public:
-  explicit TRawConnection(int port) {
+  // From `from` (any address of 127/8 is this machine's), or the usual 127.0.0.1.
+  explicit TRawConnection(int port, const char* from = nullptr) {
     FSocket = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (from) {
+      sockaddr_in local{};
+      local.sin_family = AF_INET;
+      ::inet_pton(AF_INET, from, &local.sin_addr);
+      if (::bind(FSocket, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) ADD_FAILURE() << "cannot bind";
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(uint16_t(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(FSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-      ADD_FAILURE() << "no connection";
+    FConnected = ::connect(FSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    if (!FConnected) ADD_FAILURE() << "no connection";
     timeval wait{60, 0};
     ::setsockopt(FSocket, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
   }
@@ -126,9 +140,11 @@ class TRawConnection {
     char byte;
     return ::recv(FSocket, &byte, 1, MSG_PEEK | MSG_DONTWAIT) >= 0;
   }
+  bool Connected() const { return FConnected; }
 
  private:
   int FSocket = -1;
+  bool FConnected = false;
 };
 
 std::string UploadHeaders(size_t length) {
@@ -355,7 +371,9 @@ TEST_P(HallServer, RefusesEveryHostileSubmissionAndStoresNothingOfIt) {
 
 TEST_P(HallServer, KeepsTwoHundredGamesSentAtOnceEachOnceInOrder) {
   // Fewer places in the queue than games: those told "busy" come back, as a client does.
-  auto hall = StartHall({"--games-per-minute", "0", "--requests-per-minute", "0", "--queue", "24"});
+  // Every game from 127.0.0.1: two hundred players at once, each with its own share.
+  auto hall = StartHall({"--games-per-minute", "0", "--requests-per-minute", "0", "--queue", "24",
+                         "--verifying-per-address", "0", "--work-per-hour", "0", "--connections-per-address", "0"});
   struct TSent {
     std::vector<uint8_t> Bytes;
     std::string Id;
@@ -530,13 +548,14 @@ TEST_P(HallServer, IsModeratedOnTheMachineOnlyNeverOverHttp) {
   ASSERT_TRUE(taken);
   ASSERT_EQ(taken->status, 201) << taken->body;
 
-  // No request changes or removes an entry, whatever its method or address.
+  // No request changes or removes an entry, whatever its method or address: an entry is
+  // read only, the games' address only takes new ones.
   const std::string entry = "/api/games/" + id;
-  EXPECT_EQ(client.Delete(entry)->status, 404);
-  EXPECT_EQ(client.Put(entry, "", "application/json")->status, 404);
-  EXPECT_EQ(client.Patch(entry, "{\"score\": 65535}", "application/json")->status, 404);
-  EXPECT_EQ(client.Post(entry, "", "application/octet-stream")->status, 404);
-  EXPECT_EQ(client.Delete("/api/games?id=" + id)->status, 404);
+  EXPECT_EQ(client.Delete(entry)->status, 405);
+  EXPECT_EQ(client.Put(entry, "", "application/json")->status, 405);
+  EXPECT_EQ(client.Patch(entry, "{\"score\": 65535}", "application/json")->status, 405);
+  EXPECT_EQ(client.Post(entry, "", "application/octet-stream")->status, 405);
+  EXPECT_EQ(client.Delete("/api/games?id=" + id)->status, 405);
   EXPECT_EQ(client.Post("/api/remove", "id=" + id, "application/x-www-form-urlencoded")->status, 404);
   EXPECT_EQ(client.Get("/api/games/" + id + "?remove=1")->status, 200);
   EXPECT_EQ(Json(client.Get(entry)).at("id"), id);
@@ -570,7 +589,8 @@ TEST_P(HallServer, KilledInTheMiddleOfABurstKeepsEveryEntryWhole) {
   for (int32_t i = 0; i < Sent; ++i) games.push_back(Game(HallGames::BurstFile(i)));
   std::set<std::string> answeredTaken;
   {
-    auto hall = StartHall({"--games-per-minute", "0", "--requests-per-minute", "0", "--queue", "64"});
+    auto hall = StartHall({"--games-per-minute", "0", "--requests-per-minute", "0", "--queue", "64",
+                           "--verifying-per-address", "0", "--work-per-hour", "0", "--connections-per-address", "0"});
     std::mutex mutex;
     std::condition_variable enough;
     std::vector<std::thread> senders;
@@ -669,10 +689,546 @@ TEST_P(HallServer, EndsOnASignalThatComesAtOnce) {
   }
 }
 
+// Two hundred connections from one address that send their heads a byte at a time: a
+// few are let in and cut when their head's time is up, the others refused at once, and
+// reads from another address are answered all the while.
+TEST_P(HallServer, AnswersOthersWhileOneAddressTricklesItsHeads) {
+  auto hall = StartHall({"--header-seconds", "3", "--connections-per-address", "8"});
+  constexpr int32_t Slow = 200;
+  std::vector<std::unique_ptr<TRawConnection>> slow;
+  for (int32_t i = 0; i < Slow; ++i) {
+    slow.push_back(std::make_unique<TRawConnection>(hall->Port()));
+    slow.back()->Send("GET /api/scores HTTP/1.1\r\nHo");
+  }
+  std::atomic<bool> trickling{true};
+  std::thread trickler([&] {
+    while (trickling) {
+      for (auto& connection : slow) {
+        if (!connection->Answered()) connection->Send("s");
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+  });
+  for (int32_t read = 0; read < 6; ++read) {
+    SCOPED_TRACE(read);
+    TRawConnection reader(hall->Port(), "127.0.0.2");
+    ASSERT_TRUE(reader.Send("GET /api/scores HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n"));
+    const std::string answer = reader.ReadAll();
+    EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer;
+  }
+  // The slow ones: refused at once, or let in and cut when their head's time was up.
+  int32_t refused = 0, cut = 0;
+  for (auto& connection : slow) {
+    const std::string answer = connection->ReadAll();
+    if (answer.rfind("HTTP/1.1 429", 0) == 0 && answer.find("\"too-many-connections\"") != std::string::npos)
+      ++refused;
+    else if (answer.rfind("HTTP/1.1 408", 0) == 0)
+      ++cut;
+    else
+      ADD_FAILURE() << answer;
+  }
+  trickling = false;
+  trickler.join();
+  EXPECT_EQ(refused + cut, Slow);
+  EXPECT_GE(refused, Slow - 8 * 2) << "more were let in than the address may hold";
+  EXPECT_GE(cut, 1);
+}
+
+// One play is one entry: frames after its name went into the table change the file and
+// nothing the hall ranks. The same play with 0 to 10 frames after its name: one taken,
+// each of the others refused, pointing at it.
+TEST_P(HallServer, TakesOnePlayOnceWhateverFollowsItsName) {
+  auto hall = StartHall({"--games-per-minute", "0"});
+  httplib::Client client = hall->Client();
+  std::string first;
+  for (int32_t frames = 0; frames <= HallGames::MostTrailingFrames; ++frames) {
+    SCOPED_TRACE(std::to_string(frames) + " frames after the name");
+    const std::vector<uint8_t> bytes = Game(HallGames::TrailingFile(frames));
+    const auto answer = PostGame(client, bytes);
+    ASSERT_TRUE(answer);
+    if (frames == 0) {
+      ASSERT_EQ(answer->status, 201) << answer->body;
+      first = IdOf(bytes);
+      continue;
+    }
+    EXPECT_EQ(answer->status, 409) << answer->body;
+    EXPECT_EQ(Json(answer).value("error", ""), "already-taken");
+    EXPECT_EQ(answer->get_header_value("Location"), "/api/games/" + first);
+  }
+  const nlohmann::json full = Board(*hall, "full");
+  ASSERT_EQ(full.size(), 1u) << full.dump();
+  EXPECT_EQ(full[0].at("id"), first);
+}
+
+// What a hall kept before it knew plays stays, every row of it: each is played again in
+// the background and given its play, and from then on a copy of it with other frames
+// after the name is refused. Two files of one play that the earlier hall both took are
+// both kept.
+TEST_P(HallServer, KeepsTheEntriesOfAnEarlierHallAndLearnsTheirPlays) {
+  struct TOld {
+    std::vector<uint8_t> Bytes;
+  };
+  // Taken in this order.
+  const std::vector<TOld> old = {
+      {Game(HallGames::TrailingFile(2))}, {Game(HallGames::TrailingFile(7))}, {Game(HallGames::Slow)}};
+  // The table as the hall made it before, without `play`.
+  const std::string table = std::string(
+      "CREATE TABLE hall_games (seq {counter} PRIMARY KEY,"
+      " id TEXT NOT NULL UNIQUE CHECK (length(id) = 64), game TEXT NOT NULL UNIQUE,"
+      " board TEXT NOT NULL CHECK (board IN ('full', 'slow')),"
+      " score INTEGER NOT NULL CHECK (score BETWEEN 0 AND 65535), name TEXT NOT NULL,"
+      " speed INTEGER NOT NULL CHECK (speed BETWEEN 50 AND 100),"
+      " frames BIGINT NOT NULL CHECK (frames > 0), played_at BIGINT NOT NULL,"
+      " received_at BIGINT NOT NULL, recording {bytes} NOT NULL)");
+  const std::string insert =
+      "INSERT INTO hall_games (id, game, board, score, name, speed, frames, played_at, received_at, recording)"
+      " VALUES ($1, $2, $3, $4, 'ACE', $5, $6, $7, 1797500000, $8)";
+  auto words = [&](const std::string& counter, const std::string& bytes) {
+    std::string text = table;
+    text.replace(text.find("{counter}"), 9, counter);
+    text.replace(text.find("{bytes}"), 7, bytes);
+    return text;
+  };
+  if (GetParam() == TDatabaseKind::Sqlite) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(Database.Address().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, words("INTEGER", "BLOB").c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    for (const TOld& row : old) {
+      const TRecording recording = Decoded(row.Bytes);
+      sqlite3_stmt* statement = nullptr;
+      ASSERT_EQ(sqlite3_prepare_v2(db, insert.c_str(), -1, &statement, nullptr), SQLITE_OK);
+      const std::string id = IdOf(row.Bytes), game = GameKey(recording);
+      const std::string board = recording.Speed == 100 ? "full" : "slow";
+      sqlite3_bind_text(statement, 1, id.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(statement, 2, game.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(statement, 3, board.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_int64(statement, 4, recording.FinalScore);
+      sqlite3_bind_int64(statement, 5, recording.Speed);
+      sqlite3_bind_int64(statement, 6, recording.Frames);
+      sqlite3_bind_int64(statement, 7, recording.PlayStartedAt);
+      sqlite3_bind_blob(statement, 8, row.Bytes.data(), int(row.Bytes.size()), SQLITE_TRANSIENT);
+      EXPECT_EQ(sqlite3_step(statement), SQLITE_DONE) << sqlite3_errmsg(db);
+      sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+  } else {
+    pqxx::connection connection(Database.Address());
+    pqxx::work work(connection);
+    work.exec(words("BIGINT GENERATED ALWAYS AS IDENTITY", "BYTEA"));
+    for (const TOld& row : old) {
+      const TRecording recording = Decoded(row.Bytes);
+      work.exec_params(insert, IdOf(row.Bytes), GameKey(recording),
+                       std::string(recording.Speed == 100 ? "full" : "slow"), int32_t(recording.FinalScore),
+                       int32_t(recording.Speed), recording.Frames, recording.PlayStartedAt,
+                       pqxx::binarystring(row.Bytes.data(), row.Bytes.size()));
+    }
+    work.commit();
+  }
+
+  auto hall = StartHall({"--games-per-minute", "0"});
+  httplib::Client client = hall->Client();
+  // Played again in the background: the hall says how many are left.
+  const std::regex left("\nmarovane_hall_unkeyed_games ([0-9]+)\n");
+  std::string metrics;
+  for (int32_t tries = 0; tries < 1200; ++tries) {
+    const auto answer = client.Get("/metrics");
+    ASSERT_TRUE(answer);
+    metrics = answer->body;
+    std::smatch found;
+    if (std::regex_search(metrics, found, left) && found[1] == "0") break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_NE(metrics.find("\nmarovane_hall_unkeyed_games 0\n"), std::string::npos) << metrics;
+  for (const TOld& row : old) {
+    const auto entry = client.Get("/api/games/" + IdOf(row.Bytes));
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->status, 200) << "an entry of the earlier hall was lost";
+  }
+  EXPECT_EQ(Board(*hall, "full").size(), 2u);
+  EXPECT_EQ(Board(*hall, "slow").size(), 1u);
+  // The play they hold is known now: a third file of it is refused, pointing at the
+  // first, as is another file of the slow game's play.
+  for (const auto& [file, holder] : std::vector<std::pair<std::vector<uint8_t>, std::vector<uint8_t>>>{
+           {Game(HallGames::TrailingFile(5)), old[0].Bytes}, {Game(HallGames::Whole), old[0].Bytes}}) {
+    const auto answer = PostGame(client, file);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 409) << answer->body;
+    EXPECT_EQ(answer->get_header_value("Location"), "/api/games/" + IdOf(holder));
+  }
+  // Another play is taken.
+  const auto other = PostGame(client, Game(HallGames::BurstFile(1)));
+  ASSERT_TRUE(other);
+  EXPECT_EQ(other->status, 201) << other->body;
+}
+
+// The database away answers 503 with Retry-After, so that a sender keeps its game for
+// later; the database back, games are taken again without a restart of the hall. For
+// SQLite, another writer holding the file past the wait; for PostgreSQL, its server
+// stopped and started again (a server of this test's own, so as not to stop the other
+// tests' one).
+TEST_P(HallServer, AnswersBusyWhileItsDatabaseIsAwayAndTakesGamesWhenItIsBack) {
+  std::function<void()> away, back;
+  std::string address = Database.Address();
+  sqlite3* holder = nullptr;
+  const std::filesystem::path own = Database.Scratch() / "postgres";
+  const std::string script = MAROVANE_SCRATCH_POSTGRES;
+  if (GetParam() == TDatabaseKind::Sqlite) {
+    away = [&] {
+      ASSERT_EQ(sqlite3_open(address.c_str(), &holder), SQLITE_OK);
+      ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    };
+    back = [&] {
+      sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+      sqlite3_close(holder);
+    };
+  } else {
+    ASSERT_EQ(std::system((script + " start " + own.string() + " >/dev/null").c_str()), 0);
+    address = ReadText(own / "address");
+    while (!address.empty() && address.back() == '\n') address.pop_back();
+    away = [&] { ASSERT_EQ(std::system((script + " pause " + own.string()).c_str()), 0); };
+    back = [&] { ASSERT_EQ(std::system((script + " resume " + own.string()).c_str()), 0); };
+  }
+  {
+    auto hall = std::make_unique<THallProcess>(
+        std::vector<std::string>{"--listen", "127.0.0.1:0", "--database", address, "--verifiers", "2"},
+        Database.Scratch() / "hall.err");
+    httplib::Client client = hall->Client();
+    const auto before = PostGame(client, Game(HallGames::Slow));
+    ASSERT_TRUE(before);
+    ASSERT_EQ(before->status, 201) << before->body;
+
+    away();
+    const auto refused = PostGame(client, Game(HallGames::Whole));
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 503) << refused->body;
+    EXPECT_EQ(Json(refused).value("error", ""), "database-unavailable") << refused->body;
+    EXPECT_GE(std::atoi(refused->get_header_value("Retry-After").c_str()), 1);
+    if (GetParam() == TDatabaseKind::Postgres) {
+      // Reading fails the same way, and the load balancer hears of it.
+      const auto scores = client.Get("/api/scores");
+      ASSERT_TRUE(scores);
+      EXPECT_EQ(scores->status, 503) << scores->body;
+      const auto health = client.Get("/healthz");
+      ASSERT_TRUE(health);
+      EXPECT_EQ(health->status, 503) << health->body;
+    }
+    back();
+
+    const auto taken = PostGame(client, Game(HallGames::Whole));
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->status, 201) << taken->body;
+    const auto health = client.Get("/healthz");
+    ASSERT_TRUE(health);
+    EXPECT_EQ(health->status, 200) << health->body;
+    EXPECT_EQ(Board(*hall, "full").size(), 1u);
+  }
+  if (GetParam() == TDatabaseKind::Postgres) std::system((script + " stop " + own.string()).c_str());
+}
+
+// For a load balancer and an operator: whether the hall can take games, and what it did.
+// An address asked with a method it does not take says which it takes.
+TEST_P(HallServer, TellsHowItIsWhatItDidAndWhichMethodsItTakes) {
+  auto hall = StartHall();
+  httplib::Client client = hall->Client();
+  const auto health = client.Get("/healthz");
+  ASSERT_TRUE(health);
+  EXPECT_EQ(health->status, 200) << health->body;
+  EXPECT_EQ(Json(health).value("status", ""), "ok");
+
+  for (const char* game : {HallGames::Whole, HallGames::NoEntry, HallGames::Whole}) {
+    const auto answer = PostGame(client, Game(game));
+    ASSERT_TRUE(answer);
+  }
+  const auto metrics = client.Get("/metrics");
+  ASSERT_TRUE(metrics);
+  EXPECT_EQ(metrics->status, 200);
+  EXPECT_EQ(metrics->get_header_value("Content-Type").rfind("text/plain; version=0.0.4", 0), 0u);
+  for (const char* line : {
+           "# TYPE marovane_hall_games_taken_total counter\n",
+           "\nmarovane_hall_games_taken_total 1\n",
+           "\nmarovane_hall_games_refused_total{status=\"422\",reason=\"no-name-entry\"} 1\n",
+           "\nmarovane_hall_games_refused_total{status=\"409\",reason=\"already-taken\"} 1\n",
+           "\nmarovane_hall_verification_cpu_seconds_count 2\n",
+           "\nmarovane_hall_queue_length 0\n",
+           "\nmarovane_hall_verifying 0\n",
+           "\nmarovane_hall_unkeyed_games 0\n",
+           "# TYPE marovane_hall_connections gauge\n",
+       }) {
+    EXPECT_NE(metrics->body.find(line), std::string::npos) << line << " in\n" << metrics->body;
+  }
+
+  struct TCase {
+    const char* Method;
+    std::string Path;
+    const char* Allow;
+  };
+  const std::string entry = "/api/games/" + IdOf(Game(HallGames::Whole));
+  for (const TCase& c : std::vector<TCase>{
+           {"GET", "/api/games", "POST"},
+           {"DELETE", "/api/games", "POST"},
+           {"POST", "/api/scores", "GET, HEAD"},
+           {"DELETE", entry, "GET, HEAD"},
+           {"PUT", entry + "/recording", "GET, HEAD"},
+           {"POST", "/", "GET, HEAD"},
+           {"POST", "/healthz", "GET, HEAD"},
+           {"DELETE", "/metrics", "GET, HEAD"},
+       }) {
+    SCOPED_TRACE(std::string(c.Method) + " " + c.Path);
+    TRawConnection connection(hall->Port());
+    ASSERT_TRUE(connection.Send(std::string(c.Method) + " " + c.Path +
+                                " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"));
+    const std::string answer = connection.ReadAll();
+    EXPECT_EQ(answer.rfind("HTTP/1.1 405", 0), 0u) << answer;
+    EXPECT_NE(answer.find("\r\nAllow: " + std::string(c.Allow) + "\r\n"), std::string::npos) << answer;
+    EXPECT_NE(answer.find("\"method-not-allowed\""), std::string::npos) << answer;
+  }
+  // HEAD goes where GET does.
+  const auto head = client.Head("/api/scores");
+  ASSERT_TRUE(head);
+  EXPECT_EQ(head->status, 200);
+}
+
+// Behind a proxy, an IPv6 client is known by its /64, which its owner holds whole: its
+// other addresses share its limits; another /64 has its own.
+TEST_P(HallServer, CountsAnIpv6ClientByItsSlash64) {
+  auto hall = StartHall({"--requests-per-minute", "3", "--trusted-proxy", "127.0.0.1"});
+  httplib::Client client = hall->Client();
+  auto status = [&](const std::string& from) {
+    const auto answer = client.Get("/api/scores", httplib::Headers{{"X-Forwarded-For", from}});
+    return answer ? answer->status : -1;
+  };
+  struct TCase {
+    const char* From;
+    int Status;
+  };
+  for (const TCase& c : std::vector<TCase>{
+           {"2001:db8:1:2::1", 200},
+           {"2001:db8:1:2::2", 200},
+           {"2001:db8:1:2:aaaa:bbbb:cccc:dddd", 200},
+           {"2001:db8:1:2:ffff::9", 429},
+           {"2001:db8:1:3::1", 200},
+           {"192.0.2.7", 200},
+       }) {
+    EXPECT_EQ(status(c.From), c.Status) << c.From;
+  }
+}
+
+// A sender's games are verified one at a time and charged the processor time they took:
+// an address that floods the hall with costly games within its limits holds one
+// verifier, never the other, and is then told to come back; another address's game is
+// taken meanwhile. (How long the other game waits is measured in bench/bench_hall.cpp.)
+TEST_P(HallServer, GivesAnAddressThatFloodsItsShareOnly) {
+  auto hall = StartHall({"--trusted-proxy", "127.0.0.1", "--cpu-seconds", "1", "--max-frames", "5000000",
+                         "--work-per-hour", "1", "--games-per-minute", "0"});
+  const std::vector<uint8_t> costly = WithFramesAdded(Game(HallGames::Whole), 3'000'000);
+  const httplib::Headers flooder{{"X-Forwarded-For", "203.0.113.9"}};
+  const httplib::Headers player{{"X-Forwarded-For", "198.51.100.7"}};
+  constexpr int32_t Flood = 4;
+  std::vector<int> statuses(Flood, 0);
+  std::vector<std::string> errors(Flood);
+  std::atomic<int32_t> ready{0};
+  std::vector<std::thread> senders;
+  for (int32_t i = 0; i < Flood; ++i) {
+    senders.emplace_back([&, i] {
+      httplib::Client client = hall->Client();
+      ++ready;
+      while (ready < Flood) std::this_thread::yield();
+      const auto answer = client.Post("/api/games", flooder, AsText(costly), "application/octet-stream");
+      statuses[size_t(i)] = answer ? answer->status : -1;
+      errors[size_t(i)] = Json(answer).value("error", "");
+    });
+  }
+  httplib::Client client = hall->Client();
+  const auto taken = client.Post("/api/games", player, AsText(Game(HallGames::Whole)), "application/octet-stream");
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(taken->status, 201) << taken->body;
+  for (std::thread& sender : senders) sender.join();
+  // One of the flood was played, to its limit (of processor time, or of the wall-clock
+  // time on a machine busy with other work); the others were told to wait for it (or,
+  // come after it, that its work was spent).
+  EXPECT_EQ(
+      std::count(errors.begin(), errors.end(), "cpu-limit") + std::count(errors.begin(), errors.end(), "too-slow"), 1)
+      << ::testing::PrintToString(errors);
+  for (int32_t i = 0; i < Flood; ++i) {
+    if (errors[size_t(i)] == "cpu-limit" || errors[size_t(i)] == "too-slow") continue;
+    EXPECT_EQ(statuses[size_t(i)], 429) << errors[size_t(i)];
+    EXPECT_TRUE(errors[size_t(i)] == "one-at-a-time" || errors[size_t(i)] == "too-much-work") << errors[size_t(i)];
+  }
+  // Its hour's work spent, the flooder waits, whatever it sends; the player does not.
+  const auto spent = client.Post("/api/games", flooder, AsText(Game(HallGames::Slow)), "application/octet-stream");
+  ASSERT_TRUE(spent);
+  EXPECT_EQ(spent->status, 429) << spent->body;
+  EXPECT_EQ(Json(spent).value("error", ""), "too-much-work");
+  EXPECT_GE(std::atoi(spent->get_header_value("Retry-After").c_str()), 1);
+  const auto next = client.Post("/api/games", player, AsText(Game(HallGames::Slow)), "application/octet-stream");
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->status, 201) << next->body;
+}
+
 INSTANTIATE_TEST_SUITE_P(Databases, HallServer, ::testing::Values(TDatabaseKind::Sqlite, TDatabaseKind::Postgres),
                          [](const ::testing::TestParamInfo<TDatabaseKind>& kind) {
                            return kind.param == TDatabaseKind::Sqlite ? std::string("Sqlite") : std::string("Postgres");
                          });
+
+// An SQLite file the hall cannot write is found at the start, not at the first game: it
+// refuses to start, naming the file or the folder and why. (As root every file may be
+// written: the hall is then run as nobody, the file and folder as a real user has them.)
+TEST(HallOnSqlite, RefusesToStartOnADatabaseItCannotWrite) {
+  struct TCase {
+    const char* What;
+    bool FolderWritable;
+    bool FileThere;
+    bool FileWritable;
+    const char* Names;  // "file" or "folder"
+  };
+  for (const TCase& c : std::vector<TCase>{
+           {"a read-only file", true, true, false, "file"},
+           {"a folder it may not write in, without the file", false, false, false, "folder"},
+           {"a file it may write in a folder it may not (no journal)", false, true, true, "folder"},
+       }) {
+    SCOPED_TRACE(c.What);
+    TScratch scratch;
+    const bool root = ::getuid() == 0;
+    const std::filesystem::path folder = scratch.Path() / "hall";
+    const std::filesystem::path file = folder / "hall.sqlite";
+    std::filesystem::create_directories(folder);
+    std::filesystem::permissions(scratch.Path(), std::filesystem::perms(0755));
+    if (c.FileThere) {
+      // A hall's file, made by the hall, as an earlier start left it.
+      TRun made = RunHall({"--database", file.string(), "--remove", std::string(64, '0')}, scratch.Path());
+      ASSERT_EQ(made.Status, 1) << made.Err;
+      ASSERT_TRUE(std::filesystem::exists(file));
+    }
+    std::vector<std::string> owned = {folder.string()};
+    for (const auto& item : std::filesystem::directory_iterator(folder)) owned.push_back(item.path().string());
+    if (root) {
+      for (const std::string& path : owned) {
+        // The folder is nobody's when it may be written; the file, when it is there.
+        const bool nobodys = path == folder.string() ? c.FolderWritable : true;
+        if (nobodys) {
+          ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0) << path;
+        }
+      }
+    }
+    if (c.FileThere) ::chmod(file.c_str(), c.FileWritable ? 0644 : 0444);
+    ::chmod(folder.c_str(), c.FolderWritable ? 0755 : 0555);
+    std::vector<std::string> command = {"--listen", "127.0.0.1:0", "--database", file.string()};
+    // Should it start after all, it is not left running.
+    const TRun started = RunHall(command, scratch.Path(), root ? "timeout 60 runuser -u nobody --" : "timeout 60");
+    EXPECT_EQ(started.Status, 1) << started.Out << started.Err;
+    EXPECT_EQ(started.Out.find("listening"), std::string::npos) << started.Out;
+    const std::string named = std::string(c.Names) == "file" ? file.string() : folder.string();
+    EXPECT_NE(started.Err.find(named + (std::string(c.Names) == "file" ? ": " : ",")), std::string::npos)
+        << started.Err;
+    EXPECT_NE(started.Err.find("ermission denied"), std::string::npos) << started.Err;
+    ::chmod(folder.c_str(), 0755);
+  }
+}
+
+// A verifier plays in a box: should a file ever make one misbehave, it can neither grow
+// past its memory, nor write a file, nor reach the network, nor start a process. The
+// hall here runs in this process on an SQLite file, with the tests' own verifier that
+// tries each of those (misbehaving_verifier.cpp): each is refused (422 or 500), nothing
+// escapes, and the hall goes on to take a game.
+TEST(HallVerifiers, PlayInABoxTheyCannotLeave) {
+  ::signal(SIGPIPE, SIG_IGN);
+  TScratch scratch;
+  // Only the box stands in the way: the folder and the port are open to anyone.
+  const std::filesystem::path open = scratch.Path() / "open";
+  std::filesystem::create_directories(open);
+  std::filesystem::permissions(scratch.Path(), std::filesystem::perms(0755));
+  std::filesystem::permissions(open, std::filesystem::perms(0777));
+  const std::filesystem::path escape = open / "escaped";
+  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener, 4), 0);
+  socklen_t length = sizeof address;
+  ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+  ::setenv("MAROVANE_TEST_ESCAPE", escape.c_str(), 1);
+  ::setenv("MAROVANE_TEST_PORT", std::to_string(ntohs(address.sin_port)).c_str(), 1);
+
+  THallSettings settings;
+  settings.Port = 0;
+  settings.Database = (scratch.Path() / "hall.sqlite").string();
+  settings.GamesPerMinute = 0;
+  auto store = OpenHallStore(settings.Database);
+  TVerifierSettings verifiers;
+  verifiers.Command = {MAROVANE_MISBEHAVING_VERIFIER};
+  for (const std::string& word : VerifierArguments(settings.Limits)) verifiers.Command.push_back(word);
+  verifiers.Workers = 1;
+  verifiers.Limits = settings.Limits;
+  TVerifierPool pool(verifiers);
+  THallServer server(settings, *store, pool);
+  const int port = server.Bind();
+  ASSERT_GT(port, 0);
+  std::thread serving([&] { server.Run(); });
+  httplib::Client client("127.0.0.1", port);
+  client.set_read_timeout(120);
+
+  const std::vector<uint8_t> whole = Game(HallGames::Whole);
+  for (const char* word : {"ALLOCATE", "WRITE", "SOCKET", "FORK"}) {
+    SCOPED_TRACE(word);
+    const auto answer = PostGame(client, Changed(whole, [word](TRecording& r) { r.HighScores[4].Name = word; }));
+    ASSERT_TRUE(answer);
+    EXPECT_TRUE(answer->status == 422 || answer->status == 500) << answer->status << " " << answer->body;
+    EXPECT_FALSE(std::filesystem::exists(escape));
+  }
+  // Nothing came to the port.
+  pollfd waiting{listener, POLLIN, 0};
+  EXPECT_EQ(::poll(&waiting, 1, 0), 0) << "a verifier connected";
+  ::close(listener);
+  // And the hall goes on.
+  const auto taken = PostGame(client, whole);
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(taken->status, 201) << taken->body;
+  while (!server.Running()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  server.Stop();
+  serving.join();
+}
+
+// A hall killed leaves its verifiers' temporary folders behind; the next start removes
+// them, and leaves those of a hall still running alone.
+TEST(HallVerifiers, LeaveNoFoldersBehindOnceStartedAgain) {
+  TScratch scratch;
+  const std::filesystem::path temporary = scratch.Path() / "tmp";
+  auto folders = [&] {
+    std::set<std::string> names;
+    std::error_code ignored;
+    for (const auto& item : std::filesystem::directory_iterator(temporary, ignored)) {
+      const std::string name = item.path().filename().string();
+      if (name.rfind("marovane-hall-verifier-", 0) == 0) names.insert(name);
+    }
+    return names;
+  };
+  auto start = [&] {
+    return std::make_unique<THallProcess>(
+        std::vector<std::string>{"--listen", "127.0.0.1:0", "--database", (scratch.Path() / "hall.sqlite").string(),
+                                 "--verifiers", "2"},
+        scratch.Path() / "hall.err");
+  };
+  auto wait = [&](size_t count) {
+    for (int32_t tries = 0; tries < 600 && folders().size() < count; ++tries)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return folders();
+  };
+  auto killed = start();
+  const std::set<std::string> left = wait(2);
+  ASSERT_EQ(left.size(), 2u);
+  killed->Signal(SIGKILL);
+  ASSERT_EQ(folders(), left) << "the kill took them";
+
+  auto running = start();
+  const std::set<std::string> own = folders();
+  for (const std::string& name : left) EXPECT_EQ(own.count(name), 0u) << name << " was left";
+  const std::set<std::string> both = wait(2);
+  // A second hall beside it keeps the first one's.
+  auto beside = start();
+  const std::set<std::string> all = wait(4);
+  for (const std::string& name : both) EXPECT_EQ(all.count(name), 1u) << name << " of a running hall went";
+}
 
 // The address of a PostgreSQL database carries its password: no line of the hall's ever
 // shows it, not even when the password is wrong.

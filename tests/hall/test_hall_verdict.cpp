@@ -2,6 +2,8 @@
 // stored name, played again by the game's own code; the facts from the replay.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "hall/verdict.h"
 #include "recordings/format.h"
 #include "testkit/recording_playback.h"
@@ -127,6 +129,30 @@ TEST(HallVerdicts, KnowTheSameGameInAnotherFile) {
   EXPECT_NE(GameKey(Decoded(Game(HallGames::BurstFile(1)))), key);
 }
 
+// Frames after the name went into the table change the file and its GameKey, never the
+// play: eleven files of one play are one play; another play is another.
+TEST(HallVerdicts, KnowOnePlayWhateverFollowsItsName) {
+  std::string play;
+  std::set<std::string> games;
+  for (int32_t frames = 0; frames <= HallGames::MostTrailingFrames; ++frames) {
+    SCOPED_TRACE(frames);
+    const std::vector<uint8_t> bytes = Game(HallGames::TrailingFile(frames));
+    const TVerdict verdict = JudgeRecording(bytes, THallLimits{});
+    ASSERT_TRUE(verdict.Taken()) << verdict.Reason;
+    EXPECT_EQ(verdict.Name, "ACE");
+    EXPECT_FALSE(verdict.Play.empty());
+    if (play.empty()) play = verdict.Play;
+    EXPECT_EQ(verdict.Play, play);
+    games.insert(GameKey(Decoded(bytes)));
+  }
+  EXPECT_EQ(games.size(), size_t(HallGames::MostTrailingFrames + 1)) << "the files should hold different games";
+  EXPECT_EQ(JudgeRecording(Game(HallGames::Whole), THallLimits{}).Play, play);
+  for (const char* other : {HallGames::MarkupName, HallGames::Slow}) {
+    EXPECT_NE(JudgeRecording(Game(other), THallLimits{}).Play, play) << other;
+  }
+  EXPECT_NE(JudgeRecording(Game(HallGames::BurstFile(1)), THallLimits{}).Play, play);
+}
+
 TEST(HallVerdicts, TravelBetweenProcessesWhole) {
   TVerdict verdict;
   verdict.Score = 65535;
@@ -134,6 +160,8 @@ TEST(HallVerdicts, TravelBetweenProcessesWhole) {
   verdict.Speed = 55;
   verdict.Frames = 123456789;
   verdict.PlayedAt = -5;
+  verdict.Play = "play:0123456789abcdef:1234";
+  verdict.CpuSeconds = 1.25;
   const TVerdict back = VerdictFromJson(nlohmann::json::parse(VerdictToJson(verdict).dump()));
   EXPECT_EQ(back.Status, verdict.Status);
   EXPECT_EQ(back.Score, verdict.Score);
@@ -141,6 +169,8 @@ TEST(HallVerdicts, TravelBetweenProcessesWhole) {
   EXPECT_EQ(back.Speed, verdict.Speed);
   EXPECT_EQ(back.Frames, verdict.Frames);
   EXPECT_EQ(back.PlayedAt, verdict.PlayedAt);
+  EXPECT_EQ(back.Play, verdict.Play);
+  EXPECT_EQ(back.CpuSeconds, verdict.CpuSeconds);
   const TVerdict refusal = VerdictFromJson(VerdictToJson(Refusal(422, "too-long", "a long game")));
   EXPECT_EQ(refusal.Status, 422);
   EXPECT_EQ(refusal.Code, "too-long");
