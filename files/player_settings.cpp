@@ -194,32 +194,17 @@ std::string Why(int error) { return std::strerror(error); }
 // The file's text: empty for a file that is not there, nothing (with `error`) for one
 // that cannot be read.
 std::optional<std::string> ReadText(const std::string& path, std::string& error) {
-  // Without blocking, so that a pipe put where the file should be cannot hang the game.
-  TFileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (!file.Open()) {
-    if (errno == ENOENT) return std::string();
-    error = Why(errno);
+  const TBoundedRead read = ReadBoundedFile(path, MostSettingsBytes, TLinkAtTheEnd::Followed);
+  if (read.Outcome == TBoundedRead::Missing) return std::string();
+  if (!read.Done()) {
+    error = read.Why();
     return std::nullopt;
   }
-  struct stat info {};
-  if (::fstat(file.Get(), &info) != 0) {
-    error = Why(errno);
-    return std::nullopt;
-  }
-  if (!S_ISREG(info.st_mode)) {
-    error = "not a file";
-    return std::nullopt;
-  }
-  std::vector<uint8_t> bytes;
-  if (!ReadUpTo(file.Get(), MostSettingsBytes + 1, bytes)) {
-    error = Why(errno);
-    return std::nullopt;
-  }
-  if (bytes.size() > MostSettingsBytes) {
+  if (read.Larger) {
     error = "too large to be settings";
     return std::nullopt;
   }
-  return std::string(bytes.begin(), bytes.end());
+  return std::string(read.Bytes.begin(), read.Bytes.end());
 }
 
 }  // namespace
