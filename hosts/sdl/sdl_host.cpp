@@ -328,20 +328,15 @@ class TSdlHost : public THost {
         Keep(TSetting::FullScreen);
         return;
       case THostKey::Mute:
-        FSettings.Muted = !FSettings.Muted;
-        VolumeChanged();
-        Keep(TSetting::Muted);
-        return;
       case THostKey::VolumeDown:
       case THostKey::VolumeUp: {
-        const int32_t step = key == THostKey::VolumeUp ? VolumeStep : -VolumeStep;
-        FSettings.Volume = std::clamp(FSettings.Volume + step, LeastVolume, MostVolume);
-        // A volume key brings the sound back, as desktop mixers do.
-        const bool wasMuted = FSettings.Muted;
-        FSettings.Muted = false;
+        const TSoundLevel before{FSettings.Volume, FSettings.Muted};
+        const TSoundLevel after = AfterSoundKey(before, *SoundKeyOf(key));
+        FSettings.Volume = after.Volume;
+        FSettings.Muted = after.Muted;
         VolumeChanged();
-        Keep(TSetting::Volume);
-        if (wasMuted) Keep(TSetting::Muted);
+        if (key != THostKey::Mute) Keep(TSetting::Volume);
+        if (after.Muted != before.Muted) Keep(TSetting::Muted);
         return;
       }
       case THostKey::Screenshot: TakePicture(); return;
