@@ -21,6 +21,7 @@
 #include "recordings/recorder.h"
 #include "shell/command_line.h"
 #include "shell/form.h"
+#include "shell/game_run.h"
 #include "shell/help_page.h"
 #include "shell/recorded_game.h"
 #include "shell/recording_list.h"
@@ -47,15 +48,6 @@ TSdlHostSettings SettingsOfThisRun(const TCommandLine& line) {
   return host;
 }
 
-// Start-up ends here when there is no display: one line, and the host taken down.
-int NoDisplay() {
-  std::fprintf(stderr, "marovane: cannot open the display (%s)\n", Application->Host().Error().c_str());
-  delete Application;
-  Application = nullptr;
-  RecordedRun = {};
-  return 1;
-}
-
 // The game in the window: recorded when `recorder` is given, or a recording played back
 // when `player` is, each through a host of its own around the SDL host.
 int RunInTheWindow(TGameRecorder* recorder, TRecordingPlayer* player, TSdlHostSettings settings) {
@@ -67,29 +59,17 @@ int RunInTheWindow(TGameRecorder* recorder, TRecordingPlayer* player, TSdlHostSe
     playback->PassOverTheTitle();
     host = std::move(playback);
   }
-  RecordedRun = TRecordedRun{recorder, player};
-  Application = new TApplication(std::move(host));
-  // The display is looked for before anything else: without one, the sound drivers
-  // would have had their say on standard error and the form's creation would have
-  // made the high-score file, for a game that cannot be shown.
-  if (!Application->Host().FindDisplay()) return NoDisplay();
-  Application->Host().OpenAudio();
+  TGameRun run(std::move(host), TRecordedRun{recorder, player});
+  if (!run.FindDisplay()) return 1;
   const TBindings bindings = ResolveBindings(settings.Player.Bindings);
-  auto form = std::make_unique<TForm1>();
-  if (!form->Show()) {
-    form.reset();
-    return NoDisplay();
-  }
-  Application->Host().SetHelpPage([&form = *form, bindings] { return MakeHelpPage(form, bindings); });
-  StageTheGameBeforeTheRecording(*form);
+  TForm1& form = run.MakeForm();
+  if (!run.Show()) return 1;
+  Application->Host().SetHelpPage([&form, bindings] { return MakeHelpPage(form, bindings); });
+  StageTheGameBeforeTheRecording(form);
   Application->Run();
   if (player) player->ProgramEnded();
-  RecordProgramEnd(*form);
+  RecordProgramEnd(form);
   Application->Host().SetHelpPage(nullptr);
-  form.reset();
-  delete Application;
-  Application = nullptr;
-  RecordedRun = {};
   return 0;
 }
 
