@@ -99,13 +99,11 @@ THallQueue::THallQueue(std::string folder, THallTransport& transport, THallWordi
       FWording(std::move(wording)),
       FSelf(std::make_shared<THallQueue*>(this)) {}
 
+void SayOnStandardError(const std::string& line) { std::fprintf(stderr, "marovane: %s\n", line.c_str()); }
+
 void THallQueue::Say(const THallNews& news) {
   const std::string line = FWording(news);
-  if (Tell) {
-    Tell(line);
-  } else {
-    std::fprintf(stderr, "marovane: %s\n", line.c_str());
-  }
+  Tell ? Tell(line) : SayOnStandardError(line);
 }
 
 bool THallQueue::Enqueue(const std::string& recordingPath, std::string& error) {

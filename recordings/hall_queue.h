@@ -50,6 +50,8 @@ struct THallNews {
   size_t Waiting = 0;
 };
 using THallWording = std::function<std::string(const THallNews&)>;
+// A line for the player where no one listens for the queue's lines.
+void SayOnStandardError(const std::string& line);
 // The desktop tells standard error, naming the hall at `url`, which the player chose.
 THallWording TerminalHallWording(const std::string& url);
 // The page tells its footer: the hall is the site's own.

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "recordings/recorder.h"
@@ -128,13 +127,7 @@ void THallSender::TCurlTransport::Post(const std::vector<uint8_t>& bytes,
   answered(answer);
 }
 
-void THallSender::Say(const std::string& line) {
-  if (Tell) {
-    Tell(line);
-  } else {
-    std::fprintf(stderr, "marovane: %s\n", line.c_str());
-  }
-}
+void THallSender::Say(const std::string& line) { Tell ? Tell(line) : SayOnStandardError(line); }
 
 void THallSender::Hears(TGameRecorder& recorder) {
   recorder.EnteredTheTable = [this](const std::string& path) {

@@ -41,8 +41,8 @@ void TTabsSavedFolder::Keep() {
     return;
   }
   FKeeping = true;
-  KeepSavedFolderWithTheOtherTabs(TKeepingSteps{[this] { NoteWhatThisTabChanged(); },
-                                                [this] { MakeThisTabsChangesAgain(); }, [this] { Kept(); }});
+  KeepSavedFolderWithTheOtherTabs(
+      TKeepingSteps{[this] { NoteWhatThisTabChanged(); }, [this] { MakeThisTabsChangesAgain(); }, [this] { Kept(); }});
 }
 
 void TTabsSavedFolder::NoteWhatThisTabChanged() { FChangesOfThisTab = ChangesSince(FPath, FKeptFiles); }

@@ -28,8 +28,7 @@ constexpr int32_t PassingOverFramesPerTick = 20;
 
 }  // namespace
 
-TWebSession::TWebSession()
-    : FFolder(SavedFolder), FHall(HallQueueOfThePage, FFolder), FNameEntryBefore(NameEntryNone) {
+TWebSession::TWebSession() : FFolder(SavedFolder), FHall(HallQueueOfThePage, FFolder), FNameEntryBefore(NameEntryNone) {
   // The game that stored a name shows the table as it was written.
   FFolder.TableWrittenAgain = [this] {
     if (FRun && FRun->Form() && NameEntryState == NameEntryStored)

@@ -25,7 +25,8 @@ struct TPostBounds {
   int32_t MostAnswerBytes = 0;
 };
 // Posts one recording to the hall (POST /api/games); `answered` is called once, later.
-void PostToTheHall(const std::vector<uint8_t>& bytes, TPostBounds bounds, std::function<void(const THallReply&)> answered);
+void PostToTheHall(const std::vector<uint8_t>& bytes, TPostBounds bounds,
+                   std::function<void(const THallReply&)> answered);
 
 // One line about the hall for the player: in the page's footer and on the console.
 void TellPageAboutTheHall(const std::string& line);

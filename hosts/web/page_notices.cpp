@@ -30,7 +30,9 @@ void TellPageALine(const char* handler, const std::string& line, TConsoleLevel l
       handler, line.c_str(), level == TConsoleLevel::Error ? 1 : 0);
 }
 
-void TellPageTheRecordingIsRefused(const std::string& why) { TellPageALine("onWatchRefused", why, TConsoleLevel::Error); }
+void TellPageTheRecordingIsRefused(const std::string& why) {
+  TellPageALine("onWatchRefused", why, TConsoleLevel::Error);
+}
 
 void TellPageTheWatchEnded(const TWatchEnding& ending) {
   EM_ASM(

@@ -60,7 +60,9 @@ void KeepSavedFolderWithTheOtherTabs(TKeepingSteps steps) {
   EM_ASM(
       {
         var number = $0;
-        var step = function(which) { Module.ccall('marovane_saved_folder_step', null, [ 'number', 'number' ], [ number, which ]); };
+        var step = function(which) {
+          Module.ccall('marovane_saved_folder_step', null, [ 'number', 'number' ], [ number, which ]);
+        };
         var keep = function() {
           return new Promise(function(done) {
             // What this tab changed is noted in the same turn as the read begins, so that
