@@ -19,6 +19,8 @@
 #include "files/folder_changes.h"
 #include "game/game_state.h"
 #include "highscores/high_score_table.h"
+#include "hosts/web/page_help.h"
+#include "hosts/web/page_readout.h"
 #include "hosts/web/web_host.h"
 #include "recordings/folder.h"
 #include "recordings/hall_queue.h"
@@ -26,7 +28,10 @@
 #include "recordings/player.h"
 #include "recordings/recorder.h"
 #include "shell/form.h"
+#include "shell/help_page.h"
 #include "shell/recorded_game.h"
+#include "shell/web_help.h"
+#include "shell/web_readout.h"
 
 namespace {
 
@@ -203,6 +208,7 @@ void NoteStoredName() {
 
 void EndTheGame() {
   StopBrowserLoop();
+  OfferHelpToThePage(nullptr, "");  // the help goes with the form (shell/web_help.h)
   if (Form) RecordProgramEnd(*Form);
   Form.reset();
   delete Application;
@@ -210,6 +216,8 @@ void EndTheGame() {
   RecordedRun = {};
   TellPageTheGameEnded();
 }
+
+TWebReadoutWatch Readout;  // the page's large score (shell/web_readout.h)
 
 uint32_t Tick() {
   const uint32_t wait = Application->Tick();
@@ -225,6 +233,8 @@ uint32_t Tick() {
     KeepTheSavedFolder();
   }
   if (ended) return 0;
+  if (auto readout = Readout.Changed())  // the page's large score (shell/web_readout.h)
+    TellPageTheReadout(readout->Score, readout->Lives, readout->Level, readout->Playing);
   // A name typed at a new high score: a touch screen's page offers its keyboard.
   const bool typing = NameEntryState == NameEntryTyping;
   if (typing != ToldNameEntry) {
@@ -243,22 +253,27 @@ void CannotShow() {
   TellPageTheGameEnded();
 }
 
-// Once the player has said so: the form is shown and the loop starts.
+// Once the player has said so: the sound is opened (a browser lets it start at the
+// player's tap or key), the form is made (FormCreate reads the table, and the pictures
+// and sounds are unpacked) and shown, and the loop starts. Made here rather than while
+// the page waits for the player, so that a phone's first second is the page's, not
+// tenths of a second of unpacking that nothing yet shows.
 void Start() {
+  Application->Host().OpenAudio();
+  Form = std::make_unique<TForm1>();
+  // The help and the hint, by the browser's keys (shell/web_help.h).
+  OfferHelpToThePage([] { return MakeHelpPage(*Form, BrowserBindings()); }, FirstStartHint(BrowserBindings()));
   if (!Form->Show()) return CannotShow();
   RunBrowserLoop(Tick);
 }
 
-// Once the saved folder is in: the form is made (FormCreate reads the table there, and
-// the pictures and sounds are unpacked, a few tenths of a second), while the page waits
-// for the player.
-void MakeForm() {
+// Once the saved folder is in, the page waits for the player.
+void SavedFolderIn() {
   if (::chdir(SavedFolder) != 0) std::fprintf(stderr, "marovane: cannot play in %s\n", SavedFolder);
   RemoveStaleRecordingTemporaries(RecordingsOfThePage);
   KeptFiles = SnapshotOfFolder(SavedFolder);
   KeptStamp = StampOfHighScoreFile();
   FolderReady = true;
-  Form = std::make_unique<TForm1>();
   SendToTheHall();
   AwaitPlayer(Start);
 }
@@ -275,9 +290,8 @@ int Play() {
     RecordedRun = {};
     return 1;
   }
-  Application->Host().OpenAudio();
   LookForTheHall(HallFound);
-  MountSavedFolder(SavedFolder, MakeForm);
+  MountSavedFolder(SavedFolder, SavedFolderIn);
   return 0;
 }
 

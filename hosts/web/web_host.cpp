@@ -382,7 +382,16 @@ class TWebHost : public THost {
   // another tab or window the frames stop, as they stop behind another window on the
   // desktop.
   bool Active() override {
-    return FVideo.Open() && FFocused && !EM_ASM_INT({ return document.hidden ? 1 : 0; });
+    return FVideo.Open() && FFocused && !FHeldByThePage && !EM_ASM_INT({ return document.hidden ? 1 : 0; });
+  }
+
+  // ---- The page holds the game while it shows the help (hosts/web/page_help.cpp), as the
+  // desktop's host holds it: the game lets go of what it held, and has it back after.
+  void HoldForThePage(bool held) {
+    if (held == FHeldByThePage) return;
+    FHeldByThePage = held;
+    if (held) FPads.Forget();
+    Emit(held ? THostEvent::FocusLost : THostEvent::FocusGained);
   }
 
   void ShowWarning(const std::string& text) override {
@@ -537,7 +546,8 @@ class TWebHost : public THost {
   std::unique_ptr<TMixerAudio> FAudio;
   int32_t FVolume = MostVolume;
   bool FMuted = false;
-  bool FFocused = true;  // the window has not been left since the page came up
+  bool FFocused = true;         // the window has not been left since the page came up
+  bool FHeldByThePage = false;  // the help is up
   bool FPassingOver = false;
 
   uint32_t FClock = 0;              // the game's clock, moved on frame by frame
@@ -591,6 +601,11 @@ void RunBrowserLoop(uint32_t (*tick)()) {
 void StopBrowserLoop() {
   LoopTick = nullptr;
   WebHost = nullptr;
+}
+
+// The help's hold (hosts/web/page_help.cpp).
+void HoldTheGameForThePage(bool held) {
+  if (WebHost) WebHost->HoldForThePage(held);
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void marovane_saved_folder_ready() {

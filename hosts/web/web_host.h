@@ -26,6 +26,9 @@ std::unique_ptr<THost> CreateWebHost();
 // on.
 void RunBrowserLoop(uint32_t (*tick)());
 void StopBrowserLoop();
+// The page shows something the game waits behind (the help): no frames run and the game
+// lets go of every key, as when the window is left, until the page lets it go on.
+void HoldTheGameForThePage(bool held);
 
 // Makes `folder` a folder kept in the browser's storage (IndexedDB) and reads what was
 // saved there into it; `ready` runs once that is done, or has failed (the folder then
