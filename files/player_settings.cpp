@@ -35,13 +35,14 @@ struct TSettingName {
   std::string_view Name;
 };
 
-constexpr std::array<TSettingName, 6> SettingNames{{
+constexpr std::array<TSettingName, 7> SettingNames{{
     {TSetting::FullScreen, "fullscreen"},
     {TSetting::Scale, "scale"},
     {TSetting::Volume, "volume"},
     {TSetting::Muted, "mute"},
     {TSetting::Speed, "speed"},
     {TSetting::Hall, "hall"},
+    {TSetting::GamesStarted, "games"},
 }};
 
 // What a new file says of itself, so that a player who opens it knows what to write.
@@ -58,6 +59,8 @@ constexpr std::string_view NewFileHeader =
     "#   speed = 100         the game's speed in per cent, 50 to 100: slower gives more time\n"
     "#   hall = none         a hall of fame (https://...) that your games entering the table\n"
     "#                       are sent to, in the background; none: no hall\n"
+    "#   games = 0           games started, which the game counts: a new player's hints\n"
+    "#                       show for the first three\n"
     "#\n"
     "# Keys and pad buttons, each setting a list that replaces the default (none: nothing);\n"
     "# marovane --help lists them all, with the names of the keys:\n"
@@ -174,6 +177,12 @@ std::string TakeValue(TSetting which, std::string_view value, TPlayerSettings& s
       }
       return why;
     }
+    case TSetting::GamesStarted:
+      if (const auto games = ParseWholeNumber(value, 0, MostGamesCounted)) {
+        settings.GamesStarted = *games;
+        return {};
+      }
+      return "games is a whole number from 0";
   }
   return "unknown setting";
 }
@@ -259,6 +268,7 @@ std::string SettingLine(TSetting which, const TPlayerSettings& settings) {
     case TSetting::Muted: value = YesNo(settings.Muted); break;
     case TSetting::Speed: value = std::to_string(settings.Speed); break;
     case TSetting::Hall: value = settings.Hall.empty() ? "none" : settings.Hall; break;
+    case TSetting::GamesStarted: value = std::to_string(settings.GamesStarted); break;
   }
   return std::string(NameOf(which)) + " = " + value;
 }

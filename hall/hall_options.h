@@ -26,8 +26,9 @@ struct THallSettings {
   // timeout is closed.
   int32_t UploadSeconds = 30;
   int32_t ReadTimeoutSeconds = 5;
-  // The game's page in the browser, which plays a recording given as #watch=ID.
-  std::string GamePage = "marovane.html";
+  // The game's page in the browser, which plays a recording given as #watch=ID; none
+  // unless --game-page names one or --game-folder serves it.
+  std::string GamePage;
   // The browser build, served under /game/ when given; the game's page is then its own.
   std::string GameFolder;
   // A reverse proxy at this address: its X-Forwarded-For names the real client.

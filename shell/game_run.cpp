@@ -25,11 +25,11 @@ bool TGameRun::FindDisplay() {
     SayNoDisplay();
     return false;
   }
-  Application->Host().OpenAudio();
   return true;
 }
 
 TForm1& TGameRun::MakeForm() {
+  Application->Host().OpenAudio();
   FForm = std::make_unique<TForm1>();
   return *FForm;
 }

@@ -18,12 +18,13 @@ class TGameRun {
   TGameRun(const TGameRun&) = delete;
   TGameRun& operator=(const TGameRun&) = delete;
 
-  // The display looked for before anything else, then the sound opened: without a
-  // display, the sound drivers would have had their say and the form's creation would
-  // have made the high-score file, for a game that cannot be shown. False, told on
-  // standard error, without one.
+  // The display looked for before anything else: without one, the sound drivers would
+  // have had their say and the form's creation would have made the high-score file, for
+  // a game that cannot be shown. False, told on standard error, without one.
   bool FindDisplay();
-  // The form made: FormCreate reads the table, and the pictures and sounds are unpacked.
+  // The sound opened, then the form made: FormCreate reads the table, and the pictures
+  // and sounds are unpacked. The browser's page does it only at the player's tap, which
+  // is when a browser lets a page sound.
   TForm1& MakeForm();
   // The form shown; false, told on standard error, when the display cannot be opened.
   bool Show();

@@ -285,9 +285,11 @@ void DrawControls(THostPage& page, const TBindings& bindings) {
   ControlLine(page, KeyboardLeft, top, KeyboardHowWidth, "pause", keys(TAction::Pause));
   ControlLine(page, KeyboardLeft, top, KeyboardHowWidth, "end game, quit", keys(TAction::Quit));
   ControlLine(page, KeyboardLeft, top, KeyboardHowWidth, "full screen", keys(TAction::FullScreen) + " or Alt+Enter");
-  ControlLine(page, KeyboardLeft, top, KeyboardHowWidth, "sound",
-              keys(TAction::Mute) + " off" + Dot + keys(TAction::VolumeDown) + "/" + keys(TAction::VolumeUp) +
-                  " volume" + Dot + keys(TAction::Screenshot) + " picture");
+  // A host that cannot save a picture (the browser's) binds no key to it.
+  std::string sound =
+      keys(TAction::Mute) + " off" + Dot + keys(TAction::VolumeDown) + "/" + keys(TAction::VolumeUp) + " volume";
+  if (!bindings.Keys[size_t(TAction::Screenshot)].empty()) sound += Dot + keys(TAction::Screenshot) + " picture";
+  ControlLine(page, KeyboardLeft, top, KeyboardHowWidth, "sound", sound);
 
   Text(page, PadLeft, ControlsHeadingTop, HeadingPoints, Heading, "Game pad", THostPage::AlignLeft, true);
   top = ControlsTop;
@@ -321,6 +323,21 @@ THostPage MakeHelpPage(TForm1& form, const TBindings& bindings) {
   Text(page, PageWidth / 2, FootTop, TextPoints, Heading, "The game is paused. Any key or button goes back to it.",
        THostPage::AlignCentre, true);
   return page;
+}
+
+namespace {
+
+// 1000 as "1,000", as a player reads a score.
+std::string WithThousands(int32_t number) {
+  std::string digits = std::to_string(number < 0 ? -int64_t(number) : int64_t(number));
+  for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+  return number < 0 ? "-" + digits : digits;
+}
+
+}  // namespace
+
+std::string TableHint(int32_t score, int32_t tableStartsAt) {
+  return "The table starts at " + WithThousands(tableStartsAt) + " " + Dash + " you made " + WithThousands(score);
 }
 
 std::string FirstStartHint(const TBindings& bindings) {

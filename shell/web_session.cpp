@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <optional>
 
 #include "components/application.h"
 #include "game/game_state.h"
@@ -13,7 +14,9 @@
 #include "hosts/web/saved_folder.h"
 #include "hosts/web/web_host.h"
 #include "recordings/folder.h"
+#include "shell/help_page.h"
 #include "shell/recorded_game.h"
+#include "shell/web_help.h"
 
 namespace {
 
@@ -41,28 +44,31 @@ TWebSession::TWebSession() : FFolder(SavedFolder), FHall(HallQueueOfThePage, FFo
 int TWebSession::Play() {
   FRecorder = std::make_unique<TGameRecorder>(RecordingsOfThePage);
   FRecorder->EnteredTheTable = [this](const std::string& path) { FHall.GameEnteredTheTable(path); };
-  FRun = std::make_unique<TGameRun>(std::make_unique<TRecordingHost>(CreateWebHost(), *FRecorder),
-                                    TRecordedRun{FRecorder.get(), nullptr});
+  // A new player's line over the title names the browser's keys (shell/web_help.h).
+  FRun = std::make_unique<TGameRun>(
+      std::make_unique<TRecordingHost>(CreateWebHost(FirstStartHint(BrowserBindings())), *FRecorder),
+      TRecordedRun{FRecorder.get(), nullptr});
   if (!FRun->FindDisplay()) {
     FRun.reset();
     return 1;
   }
   FHall.LookForIt();
-  MountSavedFolder(SavedFolder, [this] { MakeForm(); });
+  MountSavedFolder(SavedFolder, [this] { SavedFolderIn(); });
   return 0;
 }
 
-void TWebSession::MakeForm() {
+void TWebSession::SavedFolderIn() {
   if (::chdir(SavedFolder) != 0) std::fprintf(stderr, "marovane: cannot play in %s\n", SavedFolder);
   RemoveStaleRecordingTemporaries(RecordingsOfThePage);
   FFolder.Opened();
-  FRun->MakeForm();
   FHall.SendQueued();
   AwaitPlayer([this] { Start(); });
 }
 
 void TWebSession::Start() {
+  TForm1& form = FRun->MakeForm();
   if (!FRun->Show()) return CannotShow();
+  Application->Host().SetHelpPage([&form] { return MakeHelpPage(form, BrowserBindings()); });
   RunBrowserLoop([this] { return Tick(); });
 }
 
@@ -74,6 +80,8 @@ uint32_t TWebSession::Tick() {
   // A reload in the middle of a game finds the last saved table.
   FFolder.KeepWhenChanged(FRecorder->Written().size());
   if (ended) return 0;
+  if (const std::optional<TWebReadout> readout = FReadout.Changed())
+    TellPageTheReadout(readout->Score, readout->Lives, readout->Level, readout->Playing);
   // A name typed at a new high score: a touch screen's page offers its keyboard.
   const bool typing = NameEntryState == NameEntryTyping;
   if (typing != FToldNameEntry) {
@@ -97,6 +105,7 @@ void TWebSession::NoteStoredName() {
 
 void TWebSession::EndTheGame() {
   StopBrowserLoop();
+  Application->Host().SetHelpPage(nullptr);  // the help goes with the form
   if (FRun->Form()) RecordProgramEnd(*FRun->Form());
   FRun.reset();
   TellPageTheGameEnded();

@@ -13,6 +13,7 @@
 #include "recordings/recorder.h"
 #include "shell/game_run.h"
 #include "shell/web_hall.h"
+#include "shell/web_readout.h"
 #include "shell/web_saved_folder.h"
 
 class TWebSession {
@@ -30,10 +31,14 @@ class TWebSession {
   int Watch(const std::string& path);
 
  private:
-  // Once the saved folder is in: the form is made (a few tenths of a second), while the
-  // page waits for the player.
-  void MakeForm();
-  // Once the player has said so: the form is shown and the loop starts.
+  // Once the saved folder is in, the page waits for the player.
+  void SavedFolderIn();
+  // Once the player has said so: the sound is opened (a browser lets it start at the
+  // player's tap or key), the form is made (FormCreate reads the table, and the pictures
+  // and sounds are unpacked) and shown, with the help offered by the browser's keys, and
+  // the loop starts. Made here rather than while the page waits for the player, so that a
+  // phone's first second is the page's, not tenths of a second of unpacking that nothing
+  // yet shows.
   void Start();
   uint32_t Tick();
   void NoteStoredName();
@@ -52,6 +57,8 @@ class TWebSession {
   std::unique_ptr<TGameRun> FRun;
   TTabsSavedFolder FFolder;
   TPageHall FHall;
+  // What the page shows large of the score, lives and level, told as they change.
+  TWebReadoutWatch FReadout;
   // Whether the page was last told that a name is being typed.
   bool FToldNameEntry = false;
   int32_t FNameEntryBefore;

@@ -119,7 +119,8 @@ class TSdlHost : public THost {
         FRealClock(std::move(settings.RealClock)),
         FClock(FSettings.Speed),
         FBindings(ResolveBindings(FSettings.Bindings)),
-        FHint(std::move(settings.Hint)) {
+        FHint(std::move(settings.Hint)),
+        FTableHint(std::move(settings.TableHint)) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // The click that brings the window back to the front also lets a paused game go on:
     // SDL would otherwise drop it.
@@ -176,10 +177,12 @@ class TSdlHost : public THost {
   void SetStatusLine(const std::string& text) override { FStatusLine = text; }
 
   void ScreenShown(TGameScreen screen) override {
+    const TGameScreen before = FScreen;
     FScreen = screen;
     FInput.SetScreen(screen);
     // The hint is for the title only: once play begins it has done its work.
     if (screen != TGameScreen::Title) FHint.clear();
+    CountTheGames(before, screen);
   }
 
   void SetHelpPage(std::function<THostPage()> make) override { FMakeHelpPage = std::move(make); }
@@ -400,6 +403,27 @@ class TSdlHost : public THost {
     return overlay;
   }
 
+  // A game starts from the title; it reached the table when a name was typed. One that
+  // did not, in a player's first games, is told over the title what the table needs.
+  void CountTheGames(TGameScreen before, TGameScreen now) {
+    if (before == TGameScreen::Title && now == TGameScreen::Play) {
+      FReachedTheTable = false;
+      FGameOn = true;
+      if (FSettings.GamesStarted < MostGamesCounted) {
+        ++FSettings.GamesStarted;
+        Keep(TSetting::GamesStarted);
+      }
+    } else if (now == TGameScreen::NameEntry) {
+      FReachedTheTable = true;
+    } else if (now == TGameScreen::Title && FGameOn) {
+      FGameOn = false;
+      if (!FReachedTheTable && FTableHint && FSettings.GamesStarted <= NewPlayersGames) {
+        FHint = FTableHint();
+        FHintFrom = 0;
+      }
+    }
+  }
+
   bool HintShown(uint64_t now) const {
     return !FHint.empty() && FHintFrom != 0 && now < FHintFrom + HintShownMs && FScreen == TGameScreen::Title;
   }
@@ -491,6 +515,9 @@ class TSdlHost : public THost {
   bool FActiveTold = true;      // what the game last heard: in front (FocusGained) or not
   std::string FHint;
   uint64_t FHintFrom = 0;  // when the first frame showed it
+  std::function<std::string()> FTableHint;
+  bool FGameOn = false;           // a game started from the title has not come back to it
+  bool FReachedTheTable = false;  // that game's name went into the table
   bool FPassingOver = false;
 
   std::atomic<bool> FSettingsFaultTold = false;

@@ -39,6 +39,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE void marovane_key(int key, int down) {
   if (TWebHost* host = CurrentWebHost(); host && key > 0 && key < 256) host->PressKey(uint16_t(key), down != 0);
 }
 
+// The player asked for the help (the page's button, F2, the touch layout's "?"): the page
+// is handed what to draw, and says whether the help opened.
+extern "C" EMSCRIPTEN_KEEPALIVE int marovane_open_help() {
+  TWebHost* host = CurrentWebHost();
+  return host && host->OpenHelp() ? 1 : 0;
+}
+
+// The player is back from the help: the game goes on.
+extern "C" EMSCRIPTEN_KEEPALIVE void marovane_close_help() {
+  if (TWebHost* host = CurrentWebHost()) host->CloseHelp();
+}
+
 // Frames run so far, for the page and for measuring the frame rate from outside.
 extern "C" EMSCRIPTEN_KEEPALIVE double marovane_frames_run() {
   int64_t frames = 0;

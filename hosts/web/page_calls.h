@@ -1,6 +1,6 @@
 // What the page asks of the game and tells it, by the calls the game exports to it
-// (page_calls.cpp): the player's first key or tap, the keys of its touch controls, and
-// what the page and the browser tests read of the game.
+// (page_calls.cpp): the player's first key or tap, the keys of its touch controls, the help
+// opened and closed, and what the page and the browser tests read of the game.
 #pragma once
 
 #include <functional>

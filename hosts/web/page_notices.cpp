@@ -10,6 +10,14 @@ void TellPageNameEntry(bool typing) {
       typing ? 1 : 0);
 }
 
+void TellPageTheReadout(int32_t score, int32_t lives, int32_t level, bool playing) {
+  EM_ASM(
+      {
+        if (Module.onReadout) Module.onReadout($0, $1, $2, $3 != 0);
+      },
+      score, lives, level, playing ? 1 : 0);
+}
+
 void TellPageTheGameEnded() {
   EM_ASM({
     if (Module.onGameEnded) Module.onGameEnded();

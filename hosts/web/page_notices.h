@@ -1,5 +1,5 @@
-// What the game tells the page, which shows it: a name being typed, the game's end, and
-// how a watched recording ended.
+// What the game tells the page, which shows it: a name being typed, the score, lives and
+// level, the game's end, and how a watched recording ended.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,11 @@
 // A high-score name is being typed, or no longer: on a touch screen the page offers a
 // field for the system keyboard, whose letters it presses as keys.
 void TellPageNameEntry(bool typing);
+
+// The score, lives and level as the game holds them, which a phone's page shows large
+// beside or under the picture, where the picture is too small to read. `playing`: a game
+// is on (or over, its score still shown), not the title.
+void TellPageTheReadout(int32_t score, int32_t lives, int32_t level, bool playing);
 
 // The game has ended (Escape on the title screen): the page says so.
 void TellPageTheGameEnded();

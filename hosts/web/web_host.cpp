@@ -6,14 +6,17 @@
 #include <cstdlib>
 #include <ctime>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "components/surface.h"
 #include "files/player_settings.h"
 #include "hosts/host_rules.h"
 #include "hosts/sdl/sdl_audio.h"
 #include "hosts/sdl/sdl_input.h"
+#include "hosts/web/page_help.h"
 #include "hosts/web/web_clock.h"
 #include "hosts/web/web_pads.h"
 #include "hosts/web/web_video.h"
@@ -33,7 +36,7 @@ TBrowserHost* Current = nullptr;
 
 class TBrowserHost final : public TWebHost {
  public:
-  TBrowserHost() {
+  explicit TBrowserHost(std::string hint) : FHint(std::move(hint)) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS);
     FSound.Volume = NumberFromEnvironment("MAROVANE_VOLUME", LeastVolume, MostVolume, MostVolume);
@@ -111,8 +114,27 @@ class TBrowserHost final : public TWebHost {
   // another tab or window the frames stop, as they stop behind another window on the
   // desktop.
   bool Active() override {
-    return FVideo.Open() && FFocused && !EM_ASM_INT({ return document.hidden ? 1 : 0; });
+    return FVideo.Open() && FFocused && !FHeldByThePage && !EM_ASM_INT({ return document.hidden ? 1 : 0; });
   }
+
+  // The help is the page's to draw, over the picture and never into it (page_help.h);
+  // made afresh each time the player asks, so that it shows where the game stands. None:
+  // the page offers no help.
+  void SetHelpPage(std::function<THostPage()> make) override {
+    FMakeHelpPage = std::move(make);
+    if (!FMakeHelpPage) HoldForThePage(false);
+    TellPageTheHelpOffered(bool(FMakeHelpPage), FMakeHelpPage ? FHint : std::string());
+  }
+
+  bool OpenHelp() override {
+    if (!FMakeHelpPage || FHeldByThePage) return FHeldByThePage;
+    const THostPage page = FMakeHelpPage();
+    HoldForThePage(true);
+    HandPageTheHelp(page);
+    return true;
+  }
+
+  void CloseHelp() override { HoldForThePage(false); }
 
   void ShowWarning(const std::string& text) override {
     EM_ASM({ alert(UTF8ToString($0)); }, text.c_str());
@@ -186,6 +208,15 @@ class TBrowserHost final : public TWebHost {
         FAudio ? 1 : 0, FSound.Volume, FSound.Muted ? 1 : 0, changed ? 1 : 0);
   }
 
+  // The page holds the game while it shows the help, as the desktop's host holds it: the
+  // game lets go of what it held, and has it back after.
+  void HoldForThePage(bool held) {
+    if (held == FHeldByThePage) return;
+    FHeldByThePage = held;
+    if (held) FPads.Forget();
+    Emit(held ? THostEvent::FocusLost : THostEvent::FocusGained);
+  }
+
   void Emit(THostEvent::TKind kind) { FPending.push_back(THostEvent::Of(kind)); }
 
   std::deque<THostEvent> FPending;  // before those that are handed it
@@ -196,13 +227,16 @@ class TBrowserHost final : public TWebHost {
   std::unique_ptr<TMixerAudio> FAudio;
   TSoundLevel FSound;
   bool FFocused = true;  // the window has not been left since the page came up
+  std::function<THostPage()> FMakeHelpPage;
+  std::string FHint;            // a new player's line, which the page shows with the help's offer
+  bool FHeldByThePage = false;  // the help is up
   bool FPassingOver = false;
 };
 
 }  // namespace
 
-std::unique_ptr<THost> CreateWebHost() {
-  auto host = std::make_unique<TBrowserHost>();
+std::unique_ptr<THost> CreateWebHost(std::string hint) {
+  auto host = std::make_unique<TBrowserHost>(std::move(hint));
   Current = host.get();
   return host;
 }

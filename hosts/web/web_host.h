@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "components/host.h"
 
@@ -29,9 +30,18 @@ class TWebHost : public THost {
   // Real time dropped rather than raced through, in milliseconds, and how many times.
   virtual double DroppedMs() const = 0;
   virtual int32_t Drops() const = 0;
+  // The player asked for the help (the page's button, its key, the touch layout's "?"):
+  // the page is handed the help page to draw over the picture (page_help.h), and the game
+  // waits behind it, as behind another window, letting go of every key. Asked again while
+  // it is up, or with no help page set, nothing happens. True when the help is up.
+  virtual bool OpenHelp() = 0;
+  // The player is back: the game goes on.
+  virtual void CloseHelp() = 0;
 };
 
-std::unique_ptr<THost> CreateWebHost();
+// `hint`: a new player's line over the title ("Z or Space to start · F2 for help"), which
+// the page shows while the game offers its help (SetHelpPage).
+std::unique_ptr<THost> CreateWebHost(std::string hint = {});
 // The host made last, while it lives and until StopBrowserLoop; none otherwise.
 TWebHost* CurrentWebHost();
 void ForgetCurrentWebHost();
