@@ -62,6 +62,37 @@ bool ReadUpTo(int fd, size_t limit, std::vector<uint8_t>& bytes) {
   return true;
 }
 
+std::string TBoundedRead::Why() const {
+  return Outcome == NotAFile ? std::string("not a file") : std::string(std::strerror(Error));
+}
+
+TBoundedRead ReadBoundedFile(const std::string& path, size_t limit, TLinkAtTheEnd link) {
+  TBoundedRead read;
+  const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (link == TLinkAtTheEnd::Refused ? O_NOFOLLOW : 0);
+  TFileDescriptor file(::open(path.c_str(), flags));
+  if (!file.Open() || ::fstat(file.Get(), &read.Info) != 0) {
+    read.Error = errno;
+    if (!file.Open() && errno == ENOENT) read.Outcome = TBoundedRead::Missing;
+    return read;
+  }
+  if (!S_ISREG(read.Info.st_mode)) {
+    read.Outcome = TBoundedRead::NotAFile;
+    return read;
+  }
+  const size_t size = size_t(std::max<off_t>(read.Info.st_size, 0));
+  if (!ReadUpTo(file.Get(), std::min(size, limit) + 1, read.Bytes)) {
+    read.Error = errno;
+    read.Bytes.clear();
+    return read;
+  }
+  if (read.Bytes.size() > limit) {
+    read.Larger = true;
+    read.Bytes.resize(limit);
+  }
+  read.Outcome = TBoundedRead::Read;
+  return read;
+}
+
 bool WriteAll(int fd, const uint8_t* data, size_t size) {
   size_t done = 0;
   while (done < size) {

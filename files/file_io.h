@@ -45,6 +45,34 @@ class TFileDescriptor {
 // says which).
 bool ReadUpTo(int fd, size_t limit, std::vector<uint8_t>& bytes);
 
+// A file read whole, within a bound, as every file the game keeps is read: opened
+// without blocking, so that a pipe or a device put where the file should be can neither
+// hang the reader nor fill its memory, and only when it is a plain file.
+struct TBoundedRead {
+  enum TOutcome {
+    Read,        // `Bytes` holds the file, or its first `limit` bytes when `Larger`
+    Missing,     // nothing is there (`Error` is ENOENT)
+    Unreadable,  // it could not be opened, looked at or read (`Error` says why)
+    NotAFile,    // a folder, a pipe, a device...
+  };
+  TOutcome Outcome = Unreadable;
+  int Error = 0;
+  // The file holds more than the limit: one byte more was read to tell, and dropped.
+  bool Larger = false;
+  struct stat Info {};
+  std::vector<uint8_t> Bytes;
+
+  bool Done() const { return Outcome == Read; }
+  // Why the file was not read, in a few words: the system's, or "not a file".
+  std::string Why() const;
+};
+// Whether a link at the end of the path is followed to the file, or refused: a file
+// that was found by following the links already is opened without them.
+enum class TLinkAtTheEnd { Followed, Refused };
+// Reads the plain file at `path`, no more than `limit` bytes of it and never more than
+// its size and a byte, so that a large limit costs nothing for a small file.
+TBoundedRead ReadBoundedFile(const std::string& path, size_t limit, TLinkAtTheEnd link);
+
 // Writes every byte; false when that could not be done (errno says why; a write that
 // took nothing counts as an input/output error).
 bool WriteAll(int fd, const uint8_t* data, size_t size);

@@ -19,10 +19,10 @@ constexpr size_t MostFileBytes = size_t(32) << 20;
 
 // The whole file, when it is a plain file of a sane size.
 bool ReadWhole(const fs::path& path, std::vector<uint8_t>& bytes) {
-  TFileDescriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  struct stat info {};
-  if (!file.Open() || ::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-  return ReadUpTo(file.Get(), MostFileBytes, bytes);
+  TBoundedRead read = ReadBoundedFile(path.string(), MostFileBytes, TLinkAtTheEnd::Refused);
+  if (!read.Done()) return false;
+  bytes = std::move(read.Bytes);
+  return true;
 }
 
 // Each plain file of the folder, by its path within it, with what it holds.

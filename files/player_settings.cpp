@@ -35,13 +35,14 @@ struct TSettingName {
   std::string_view Name;
 };
 
-constexpr std::array<TSettingName, 6> SettingNames{{
+constexpr std::array<TSettingName, 7> SettingNames{{
     {TSetting::FullScreen, "fullscreen"},
     {TSetting::Scale, "scale"},
     {TSetting::Volume, "volume"},
     {TSetting::Muted, "mute"},
     {TSetting::Speed, "speed"},
     {TSetting::Hall, "hall"},
+    {TSetting::GamesStarted, "games"},
 }};
 
 // What a new file says of itself, so that a player who opens it knows what to write.
@@ -58,6 +59,8 @@ constexpr std::string_view NewFileHeader =
     "#   speed = 100         the game's speed in per cent, 50 to 100: slower gives more time\n"
     "#   hall = none         a hall of fame (https://...) that your games entering the table\n"
     "#                       are sent to, in the background; none: no hall\n"
+    "#   games = 0           games started, which the game counts: a new player's hints\n"
+    "#                       show for the first three\n"
     "#\n"
     "# Keys and pad buttons, each setting a list that replaces the default (none: nothing);\n"
     "# marovane --help lists them all, with the names of the keys:\n"
@@ -174,6 +177,12 @@ std::string TakeValue(TSetting which, std::string_view value, TPlayerSettings& s
       }
       return why;
     }
+    case TSetting::GamesStarted:
+      if (const auto games = ParseWholeNumber(value, 0, MostGamesCounted)) {
+        settings.GamesStarted = *games;
+        return {};
+      }
+      return "games is a whole number from 0";
   }
   return "unknown setting";
 }
@@ -194,32 +203,17 @@ std::string Why(int error) { return std::strerror(error); }
 // The file's text: empty for a file that is not there, nothing (with `error`) for one
 // that cannot be read.
 std::optional<std::string> ReadText(const std::string& path, std::string& error) {
-  // Without blocking, so that a pipe put where the file should be cannot hang the game.
-  TFileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (!file.Open()) {
-    if (errno == ENOENT) return std::string();
-    error = Why(errno);
+  const TBoundedRead read = ReadBoundedFile(path, MostSettingsBytes, TLinkAtTheEnd::Followed);
+  if (read.Outcome == TBoundedRead::Missing) return std::string();
+  if (!read.Done()) {
+    error = read.Why();
     return std::nullopt;
   }
-  struct stat info {};
-  if (::fstat(file.Get(), &info) != 0) {
-    error = Why(errno);
-    return std::nullopt;
-  }
-  if (!S_ISREG(info.st_mode)) {
-    error = "not a file";
-    return std::nullopt;
-  }
-  std::vector<uint8_t> bytes;
-  if (!ReadUpTo(file.Get(), MostSettingsBytes + 1, bytes)) {
-    error = Why(errno);
-    return std::nullopt;
-  }
-  if (bytes.size() > MostSettingsBytes) {
+  if (read.Larger) {
     error = "too large to be settings";
     return std::nullopt;
   }
-  return std::string(bytes.begin(), bytes.end());
+  return std::string(read.Bytes.begin(), read.Bytes.end());
 }
 
 }  // namespace
@@ -274,6 +268,7 @@ std::string SettingLine(TSetting which, const TPlayerSettings& settings) {
     case TSetting::Muted: value = YesNo(settings.Muted); break;
     case TSetting::Speed: value = std::to_string(settings.Speed); break;
     case TSetting::Hall: value = settings.Hall.empty() ? "none" : settings.Hall; break;
+    case TSetting::GamesStarted: value = std::to_string(settings.GamesStarted); break;
   }
   return std::string(NameOf(which)) + " = " + value;
 }

@@ -33,6 +33,10 @@ constexpr int32_t VolumeStep = 5;
 // every 20. Slower than half, the creatures' animation would read as a slide show.
 constexpr int32_t LeastSpeed = 50;
 constexpr int32_t FullSpeed = 100;
+// A new player's first games: the title says how to start and where the help is, and a
+// game over that did not reach the table says what it needs.
+constexpr int32_t NewPlayersGames = 3;
+constexpr int32_t MostGamesCounted = 1000000;
 
 struct TPlayerSettings {
   bool FullScreen = true;
@@ -44,10 +48,12 @@ struct TPlayerSettings {
   TBindingChoices Bindings;
   // The hall of fame that games entering the table are sent to; empty: none.
   std::string Hall;
+  // Games the player has started, counted by the host up to MostGamesCounted.
+  int32_t GamesStarted = 0;
   bool operator==(const TPlayerSettings&) const = default;
 };
 
-enum class TSetting { FullScreen, Scale, Volume, Muted, Speed, Hall };
+enum class TSetting { FullScreen, Scale, Volume, Muted, Speed, Hall, GamesStarted };
 
 // Whether `url` is a hall of fame the game can send to: http:// or https://, a host, and
 // nothing after the path (no query, no fragment, no user name or password). Says why not

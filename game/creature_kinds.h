@@ -1,7 +1,7 @@
 // The kinds of creature, and every fact about a kind that more than one place of the game
 // needs: its class, its pictures, its depths, what the player's fish earns for it, from
-// which growth stage the fish eats it and below which one it kills the fish, and who
-// else eats it. One row per kind, one commented field per line; the food chain, the
+// which growth stage the fish eats it and below which one it kills the fish, who else
+// eats it, and how the help page's chart shows it. One row per kind, one commented field per line; the food chain, the
 // replay tool, the invariant checks and the random player all read these rows.
 //
 // How a kind moves (its speeds, chances and picture layout) is not here: that belongs to
@@ -48,18 +48,27 @@ constexpr int32_t NotEatenByTheFish = LargestStage + 1;  // for EatenFromStage
 constexpr int32_t KillsAtEveryStage = LargestStage + 1;  // for KillsBelowStage
 constexpr int32_t HarmlessToTheFish = FirstStage;        // for KillsBelowStage
 
+// The pictures that show a kind on the help page's chart: items of its image list.
+struct TChartPictures {
+  std::array<int32_t, 3> Items{};
+  int32_t Count = 0;
+};
+
 struct TCreatureKindInfo {
   TCreatureKind Kind;
-  const char* ClassName;       // the class of its sprites, as the replay trace names it
-  TImageListName Pictures;     // the image list its pictures come from
-  int32_t DepthInPlay;         // Z while swimming
-  int32_t DepthEaten;          // Z while its remains show
-  uint16_t Points;             // what the player's fish earns for eating it (a shark: a bite)
-  int32_t EatenFromStage;      // the fish eats it from this growth stage on
-  bool EatenOnlyWhileFalling;  // ... and only while it falls after a jump
-  int32_t KillsBelowStage;     // it kills the fish at every growth stage below this
-  bool TakenByShark;           // the shark's jaws catch it
-  TKindSet EatenBy;            // the other creatures that eat it
+  const char* ClassName;         // the class of its sprites, as the replay trace names it
+  TImageListName Pictures;       // the image list its pictures come from
+  int32_t DepthInPlay;           // Z while swimming
+  int32_t DepthEaten;            // Z while its remains show
+  uint16_t Points;               // what the player's fish earns for eating it (a shark: a bite)
+  int32_t EatenFromStage;        // the fish eats it from this growth stage on
+  bool EatenOnlyWhileFalling;    // ... and only while it falls after a jump
+  int32_t KillsBelowStage;       // it kills the fish at every growth stage below this
+  bool TakenByShark;             // the shark's jaws catch it
+  TKindSet EatenBy;              // the other creatures that eat it
+  const char* ChartName;         // what a player knows it by, on the help page; "" for none
+  const char* ChartNote;         // a word more there about it, or ""
+  TChartPictures ChartPictures;  // one of each colour it comes in, swimming right
 };
 
 namespace creature_kinds {
@@ -85,6 +94,9 @@ inline constexpr std::array<TCreatureKindInfo, CreatureKindCount> CreatureKinds 
         .KillsBelowStage = HarmlessToTheFish,
         .TakenByShark = false,
         .EatenBy = 0,
+        .ChartName = "",
+        .ChartNote = "",
+        .ChartPictures = {},
     },
     {
         // The seahorse drifts and hovers, eats the small prey and feeds a grown fish.
@@ -99,6 +111,9 @@ inline constexpr std::array<TCreatureKindInfo, CreatureKindCount> CreatureKinds 
         .KillsBelowStage = 3,
         .TakenByShark = true,
         .EatenBy = Kinds(Fish2, Manta, Crab),
+        .ChartName = "seahorse",
+        .ChartNote = "",
+        .ChartPictures = {{0}, 1},
     },
     {
         // The manta waits beyond the edges until the fish is fully grown; deadly to every
@@ -114,6 +129,9 @@ inline constexpr std::array<TCreatureKindInfo, CreatureKindCount> CreatureKinds 
         .KillsBelowStage = KillsAtEveryStage,
         .TakenByShark = true,
         .EatenBy = 0,
+        .ChartName = "manta",
+        .ChartNote = "only the shark eats it",
+        .ChartPictures = {{4}, 1},
     },
     {
         // Bubbles are scenery: they touch nothing and nothing eats them.
@@ -128,6 +146,9 @@ inline constexpr std::array<TCreatureKindInfo, CreatureKindCount> CreatureKinds 
         .KillsBelowStage = HarmlessToTheFish,
         .TakenByShark = false,
         .EatenBy = 0,
+        .ChartName = "",
+        .ChartNote = "",
+        .ChartPictures = {},
     },
     {
         // The player's fish: what kills it is the other kinds' KillsBelowStage, and the
@@ -143,6 +164,9 @@ inline constexpr std::array<TCreatureKindInfo, CreatureKindCount> CreatureKinds 
         .KillsBelowStage = HarmlessToTheFish,
         .TakenByShark = true,
         .EatenBy = 0,
+        .ChartName = "",
+        .ChartNote = "",
+        .ChartPictures = {},
     },
     {
         // The small fish.
@@ -157,6 +181,9 @@ inline constexpr std::array<TCreatureKindInfo, CreatureKindCount> CreatureKinds 
         .KillsBelowStage = 2,
         .TakenByShark = true,
         .EatenBy = Kinds(Fish2, Manta, Horse, AngelFish, Crab),
+        .ChartName = "small striped fish",
+        .ChartNote = "",
+        .ChartPictures = {{0, 8, 16}, 3},
     },
     {
         // The smallest fish: food for everyone, harm to no one.
@@ -171,6 +198,9 @@ inline constexpr std::array<TCreatureKindInfo, CreatureKindCount> CreatureKinds 
         .KillsBelowStage = HarmlessToTheFish,
         .TakenByShark = true,
         .EatenBy = Kinds(Fish2, Manta, Fish, Horse, AngelFish, Crab),
+        .ChartName = "smallest fish",
+        .ChartNote = "harmless",
+        .ChartPictures = {{0, 8, 16}, 3},
     },
     {
         // The big fish: only the fully grown fish eats it.
@@ -185,6 +215,9 @@ inline constexpr std::array<TCreatureKindInfo, CreatureKindCount> CreatureKinds 
         .KillsBelowStage = LargestStage,
         .TakenByShark = true,
         .EatenBy = Kinds(Manta, Crab),
+        .ChartName = "big fish",
+        .ChartNote = "",
+        .ChartPictures = {{0, 10}, 2},
     },
     {
         .Kind = AngelFish,
@@ -198,6 +231,9 @@ inline constexpr std::array<TCreatureKindInfo, CreatureKindCount> CreatureKinds 
         .KillsBelowStage = 3,
         .TakenByShark = true,
         .EatenBy = Kinds(Fish2, Manta, Horse, Crab),
+        .ChartName = "angelfish",
+        .ChartNote = "",
+        .ChartPictures = {{6}, 1},
     },
     {
         // The crab kills the fish at every stage, but a fully grown fish that meets it
@@ -213,6 +249,9 @@ inline constexpr std::array<TCreatureKindInfo, CreatureKindCount> CreatureKinds 
         .KillsBelowStage = KillsAtEveryStage,
         .TakenByShark = false,
         .EatenBy = 0,
+        .ChartName = "crab",
+        .ChartNote = "* only as it falls after a jump: an extra life",
+        .ChartPictures = {{0, 6}, 2},
     },
     {
         // The shark is never eaten: its front kills the fish, its tail can be bitten, and
@@ -228,6 +267,9 @@ inline constexpr std::array<TCreatureKindInfo, CreatureKindCount> CreatureKinds 
         .KillsBelowStage = KillsAtEveryStage,
         .TakenByShark = false,
         .EatenBy = 0,
+        .ChartName = "shark",
+        .ChartNote = "bite its tail; beaten, it gives an extra life",
+        .ChartPictures = {{8}, 1},
     },
 }};
 

@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+#include "files/file_io.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -20,7 +22,7 @@ namespace fs = std::filesystem;
 const char* const PageName = "marovane.html";
 // The build's page is some 20 kB and its module some 7 MB: anything far larger is no
 // file of the build.
-constexpr off_t MostFileBytes = off_t(64) << 20;
+constexpr size_t MostFileBytes = size_t(64) << 20;
 constexpr size_t MostNameLength = 100;
 
 struct TKind {
@@ -78,24 +80,9 @@ std::optional<TOpenFile> ReadInside(const std::string& root, const std::string& 
   const fs::path full = fs::path(root) / path;
   const fs::path real = fs::weakly_canonical(full, fault);
   if (fault || real.string().rfind(root + "/", 0) != 0) return std::nullopt;
-  const int fd = ::open(full.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  struct stat info {};
-  TOpenFile file;
-  bool good = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= MostFileBytes;
-  if (good) {
-    file.Modified = info.st_mtime;
-    file.Bytes.resize(size_t(info.st_size));
-    size_t done = 0;
-    while (good && done < file.Bytes.size()) {
-      const ssize_t got = ::read(fd, file.Bytes.data() + done, file.Bytes.size() - done);
-      if (got <= 0) good = false;
-      done += size_t(std::max<ssize_t>(got, 0));
-    }
-  }
-  ::close(fd);
-  if (!good) return std::nullopt;
-  return file;
+  const TBoundedRead read = ReadBoundedFile(full.string(), MostFileBytes, TLinkAtTheEnd::Refused);
+  if (!read.Done() || read.Larger) return std::nullopt;
+  return TOpenFile{std::string(read.Bytes.begin(), read.Bytes.end()), read.Info.st_mtime};
 }
 
 std::string HttpDate(time_t time) {

@@ -34,8 +34,9 @@ struct THallSettings {
   // and the time a request's whole head may take.
   int32_t ConnectionsPerAddress = 16;
   int32_t HeaderSeconds = 10;
-  // The game's page in the browser, which plays a recording given as #watch=ID.
-  std::string GamePage = "marovane.html";
+  // The game's page in the browser, which plays a recording given as #watch=ID; none
+  // unless --game-page names one or --game-folder serves it.
+  std::string GamePage;
   // The browser build, served under /game/ when given; the game's page is then its own.
   std::string GameFolder;
   // A reverse proxy at this address: its X-Forwarded-For names the real client.

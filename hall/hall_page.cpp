@@ -4,13 +4,21 @@
 
 namespace {
 
+// On a phone's 390 px the table drops the day it was taken and puts the links one under
+// the other, so that nothing is cut off and every link is a finger's height.
 const char* const PageStyle =
     "body{font-family:sans-serif;background:#041c2c;color:#e6f4f1;margin:2em auto;max-width:46em;padding:0 1em}"
     "h1{color:#7fd8e8}h2{color:#a8e6cf;margin-top:2em}"
     "table{border-collapse:collapse;width:100%}"
     "th,td{padding:.3em .6em;text-align:left;border-bottom:1px solid #1d4a5e}"
+    "td:nth-child(2){overflow-wrap:anywhere}"
     "td.score,th.score{text-align:right;font-variant-numeric:tabular-nums}"
-    "a{color:#ffd166}p.empty{color:#8fb3bf}";
+    "a{color:#ffd166}p.empty{color:#8fb3bf}"
+    "a.play{display:inline-block;padding:.6em 1.4em;background:#ffd166;color:#041c2c;border-radius:.4em;"
+    "font-weight:bold;text-decoration:none}"
+    "td.links a{display:inline-block;padding:.5em 0;min-height:1.5em}"
+    "@media (max-width:34em){body{margin:1em auto;padding:0 .5em}h1{font-size:1.5em}"
+    "th,td{padding:.3em .3em}.taken{display:none}td.links a{display:block}}";
 
 void AppendBoard(std::string& page, const char* title, const std::vector<THallEntry>& entries,
                  const std::string& gamePage, bool withSpeed) {
@@ -23,14 +31,16 @@ void AppendBoard(std::string& page, const char* title, const std::vector<THallEn
   }
   page += "<table>\n<thead><tr><th>#</th><th>Name</th><th class=\"score\">Score</th>";
   if (withSpeed) page += "<th>Speed</th>";
-  page += "<th>Length</th><th>Taken</th><th></th></tr></thead>\n<tbody>\n";
+  page += "<th>Played</th><th class=\"taken\">Taken</th><th></th></tr></thead>\n<tbody>\n";
   for (const THallEntry& entry : entries) {
     page += "<tr><td>" + std::to_string(entry.Rank) + "</td><td>" + EscapedHtml(entry.Name) +
             "</td><td class=\"score\">" + std::to_string(entry.Score) + "</td>";
     if (withSpeed) page += "<td>" + std::to_string(entry.Speed) + " %</td>";
-    page += "<td>" + PlayingTime(entry.Frames) + "</td><td>" + UtcTime(entry.ReceivedAt).substr(0, 10) +
-            "</td><td><a href=\"" + EscapedHtml(WatchLink(gamePage, entry.Id)) + "\">Watch</a> · <a href=\"" +
-            EscapedHtml(RecordingPath(entry.Id)) + "\" download>Recording</a></td></tr>\n";
+    page += "<td>" + PlayingTime(entry.Frames) + "</td><td class=\"taken\">" + UtcTime(entry.ReceivedAt).substr(0, 10) +
+            "</td><td class=\"links\">";
+    // Watch opens the game's page, when there is one to open.
+    if (!gamePage.empty()) page += "<a href=\"" + EscapedHtml(WatchLink(gamePage, entry.Id)) + "\">Watch</a> ";
+    page += "<a href=\"" + EscapedHtml(RecordingPath(entry.Id)) + "\" download>Recording</a></td></tr>\n";
   }
   page += "</tbody>\n</table>\n";
 }
@@ -74,7 +84,7 @@ std::string RecordingPath(const std::string& id) { return EntryPath(id) + "/reco
 std::string WatchLink(const std::string& gamePage, const std::string& id) { return gamePage + "#watch=" + id; }
 
 nlohmann::json EntryJson(const THallEntry& entry, const std::string& gamePage) {
-  return nlohmann::json{
+  nlohmann::json json{
       {"id", entry.Id},
       {"board", BoardName(entry.Board)},
       {"rank", entry.Rank},
@@ -85,8 +95,9 @@ nlohmann::json EntryJson(const THallEntry& entry, const std::string& gamePage) {
       {"playedAt", UtcTime(entry.PlayedAt)},
       {"receivedAt", UtcTime(entry.ReceivedAt)},
       {"recording", RecordingPath(entry.Id)},
-      {"watch", WatchLink(gamePage, entry.Id)},
   };
+  if (!gamePage.empty()) json["watch"] = WatchLink(gamePage, entry.Id);
+  return json;
 }
 
 std::string HallPage(const std::vector<THallEntry>& fullSpeed, const std::vector<THallEntry>& slower,
@@ -100,6 +111,7 @@ std::string HallPage(const std::vector<THallEntry>& fullSpeed, const std::vector
       "</style>\n</head>\n<body>\n<h1>Marovane: the hall of fame</h1>\n"
       "<p>Every game here was played again by the hall, frame for frame, from its recording: "
       "its score is the score the game itself came to.</p>\n";
+  if (!gamePage.empty()) page += "<p><a class=\"play\" href=\"" + EscapedHtml(gamePage) + "\">Play Marovane</a></p>\n";
   AppendBoard(page, "Full speed", fullSpeed, gamePage, false);
   AppendBoard(page, "Played slower", slower, gamePage, true);
   page += "</body>\n</html>\n";

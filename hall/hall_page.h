@@ -20,7 +20,8 @@ std::string UtcTime(int64_t secondsSince1970);
 std::string PlayingTime(int64_t frames);
 
 // Where an entry's own things are: its facts, its recording, and the game's page that
-// plays it (`gamePage` followed by #watch=ID).
+// plays it (`gamePage` followed by #watch=ID). An empty `gamePage`: the hall knows of no
+// page of the game, and links to none (no "Play", no "Watch").
 std::string EntryPath(const std::string& id);
 std::string RecordingPath(const std::string& id);
 std::string WatchLink(const std::string& gamePage, const std::string& id);

@@ -109,17 +109,11 @@ THighScoreLoad LoadFinalFile(const std::filesystem::path& target, THighScores& t
   };
   // Without blocking, so that a pipe put where the file should be cannot hang the game;
   // and not through a link put in its place since the links were followed.
-  TFileDescriptor file(::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
-  if (!file.Open()) {
-    if (errno == ENOENT) return THighScoreLoad::Missing;
-    return unreadable(Why(errno));
-  }
-  struct stat info {};
-  std::vector<uint8_t> bytes;
-  if (::fstat(file.Get(), &info) != 0) return unreadable(Why(errno));
-  if (!S_ISREG(info.st_mode)) return unreadable("it is not a file");
-  if (!ReadUpTo(file.Get(), MaxFileBytes, bytes)) return unreadable(Why(errno));
-  file.Close();
+  const TBoundedRead read = ReadBoundedFile(target.string(), MaxFileBytes, TLinkAtTheEnd::Refused);
+  if (read.Outcome == TBoundedRead::Missing) return THighScoreLoad::Missing;
+  if (read.Outcome == TBoundedRead::NotAFile) return unreadable("it is not a file");
+  if (!read.Done()) return unreadable(read.Why());
+  const std::vector<uint8_t>& bytes = read.Bytes;
 
   // Only whole records count; a shorter tail is not a record.
   const size_t records = bytes.size() / HighScoreRecordSize;

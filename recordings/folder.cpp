@@ -190,34 +190,22 @@ std::vector<std::string> RecordingsNewestFirst(const std::string& folder) {
 }
 
 std::optional<TRecording> ReadRecordingFile(const std::string& path, std::string& error) {
-  // Without blocking, so that a pipe given for a file cannot hang the reader.
-  TFileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  struct stat info {};
-  if (!file.Open() || ::fstat(file.Get(), &info) != 0) {
-    error = "cannot read it: " + Why(errno);
-    return std::nullopt;
-  }
-  if (!S_ISREG(info.st_mode)) {
+  // A file that grew while it was read shows as one byte more than it said it held, which
+  // no recording decodes.
+  const TBoundedRead read = ReadBoundedFile(path, MaxRecordingBytes, TLinkAtTheEnd::Followed);
+  if (read.Outcome == TBoundedRead::NotAFile) {
     error = "not a file";
     return std::nullopt;
   }
-  if (uint64_t(info.st_size) > MaxRecordingBytes) {
+  if (!read.Done()) {
+    error = "cannot read it: " + read.Why();
+    return std::nullopt;
+  }
+  if (read.Larger) {
     error = "larger than any recording can be";
     return std::nullopt;
   }
-  // One byte more than the file says it holds: a file that grew while it was read shows.
-  std::vector<uint8_t> bytes;
-  if (!ReadUpTo(file.Get(), size_t(info.st_size) + 1, bytes)) {
-    error = "cannot read it: " + Why(errno);
-    return std::nullopt;
-  }
-  const size_t done = bytes.size();
-  // A file that grew while it was read is read no further than any recording can be.
-  if (done > MaxRecordingBytes) {
-    error = "larger than any recording can be";
-    return std::nullopt;
-  }
-  return DecodeRecording(bytes.data(), bytes.size(), error);
+  return DecodeRecording(read.Bytes.data(), read.Bytes.size(), error);
 }
 
 std::optional<std::string> WriteRecordingFile(const std::string& folder, const TRecording& recording,
@@ -267,17 +255,13 @@ std::vector<THighScoreLink> ReadHighScoreLinks(const std::string& folder, std::s
     if (error) *error = "cannot read " + path.string() + ": " + why;
     return std::vector<THighScoreLink>{};
   };
-  // Without blocking and not through a link, so that a pipe or a device put in its place
-  // can neither hang the game nor fill its memory.
-  TFileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
-  if (!file.Open()) return errno == ENOENT ? links : unreadable(Why(errno));
-  struct stat info {};
-  if (::fstat(file.Get(), &info) != 0) return unreadable(Why(errno));
-  if (!S_ISREG(info.st_mode)) return unreadable("it is not a file");
-  std::vector<uint8_t> bytes;
-  if (!ReadUpTo(file.Get(), MostLinksBytes + 1, bytes)) return unreadable(Why(errno));
-  if (bytes.size() > MostLinksBytes) return unreadable("it is larger than any index of links can be");
-  std::istringstream in(std::string(bytes.begin(), bytes.end()));
+  // Not through a link: the index is the folder's own.
+  const TBoundedRead read = ReadBoundedFile(path.string(), MostLinksBytes, TLinkAtTheEnd::Refused);
+  if (read.Outcome == TBoundedRead::Missing) return links;
+  if (read.Outcome == TBoundedRead::NotAFile) return unreadable("it is not a file");
+  if (!read.Done()) return unreadable(read.Why());
+  if (read.Larger) return unreadable("it is larger than any index of links can be");
+  std::istringstream in(std::string(read.Bytes.begin(), read.Bytes.end()));
   std::string line;
   while (std::getline(in, line)) {
     std::vector<std::string> fields;

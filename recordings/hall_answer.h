@@ -9,6 +9,12 @@
 // The folder beside the recordings where games wait to be sent.
 inline const char* const HallQueueFolderName = "hall-queue";
 
+// How long a sender waits for the hall's answer (the hall plays the game again before it
+// answers: a long game takes a while), and how much of it is read (a refusal says what it
+// is in a small JSON object; anything longer is not the hall's).
+constexpr int32_t HallAnswerSeconds = 120;
+constexpr int32_t MostHallAnswerBytes = 64 << 10;
+
 // The hall's answer to one game.
 struct THallAnswer {
   int32_t Status = 0;    // the HTTP status; 0 when no answer came

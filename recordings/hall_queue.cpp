@@ -1,13 +1,10 @@
 #include "recordings/hall_queue.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 
 #include "files/file_io.h"
@@ -18,55 +15,113 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Which answers take a game off the queue: all but the hall's "not now", which holds it
+// (and the games behind it) for a later try.
+bool LeavesTheQueue(THallOutcome outcome) { return outcome != THallOutcome::TryLater; }
+
+THallNews::TKind NewsOf(THallOutcome outcome) {
+  switch (outcome) {
+    case THallOutcome::Taken: return THallNews::Taken;
+    case THallOutcome::AlreadyThere: return THallNews::AlreadyThere;
+    case THallOutcome::Refused: return THallNews::Refused;
+    case THallOutcome::TryLater: break;
+  }
+  return THallNews::TryLater;
+}
+
 // A queued file: a plain file of the queue's own, read whole within a recording's bound.
 bool ReadQueued(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
-  TFileDescriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
-  struct stat info {};
-  if (!file.Open() || ::fstat(file.Get(), &info) != 0) {
-    error = "cannot read " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  if (!S_ISREG(info.st_mode) || uint64_t(info.st_size) > MaxRecordingBytes) {
+  TBoundedRead read = ReadBoundedFile(path, MaxRecordingBytes, TLinkAtTheEnd::Refused);
+  if (read.Outcome == TBoundedRead::NotAFile || read.Larger) {
     error = path + " is no recording";
     return false;
   }
-  if (!ReadUpTo(file.Get(), MaxRecordingBytes, bytes)) {
-    error = "cannot read " + path + ": " + std::strerror(errno);
+  if (!read.Done()) {
+    error = "cannot read " + path + ": " + read.Why();
     return false;
   }
+  bytes = std::move(read.Bytes);
   return true;
 }
 
-// "1234 points", as the recording claims them.
-std::string PointsOf(const std::vector<uint8_t>& bytes) {
+std::optional<int32_t> PointsOf(const std::vector<uint8_t>& bytes) {
   std::string error;
   const auto recording = DecodeRecording(bytes.data(), bytes.size(), error);
-  return recording ? std::to_string(recording->FinalScore) + " points" : "a game that is no recording";
+  if (!recording) return std::nullopt;
+  return int32_t(recording->FinalScore);
+}
+
+// The hall's own words for a refusal, as the player is shown them.
+std::string RefusalOf(const THallAnswer& answer) {
+  return PrintableHallText(answer.Reason.empty() ? answer.Error : answer.Reason) + " (status " +
+         std::to_string(answer.Status) + ")";
 }
 
 }  // namespace
 
-THallQueue::THallQueue(std::string folder, TPost post)
-    : FFolder(std::move(folder)), FPost(std::move(post)), FSelf(std::make_shared<THallQueue*>(this)) {}
+THallWording TerminalHallWording(const std::string& url) {
+  return [url](const THallNews& news) -> std::string {
+    const std::string hall = "the hall of fame at " + url;
+    const std::string game = news.Points ? "your game of " + std::to_string(*news.Points) + " points" : "a game";
+    switch (news.Kind) {
+      case THallNews::NotQueued: return "cannot queue " + news.Game + " for the hall of fame: " + news.Trouble;
+      case THallNews::Dropped: return "not sent to the hall of fame: " + news.Trouble;
+      case THallNews::Taken: return hall + " took " + game;
+      case THallNews::AlreadyThere: return hall + " had " + game + " already";
+      case THallNews::Refused: return hall + " refused " + game + ": " + RefusalOf(news.Answer);
+      case THallNews::TryLater: break;
+    }
+    const std::string why =
+        news.Answer.Status ? "status " + std::to_string(news.Answer.Status) : PrintableHallText(news.Answer.Error);
+    return hall + " cannot take games now (" + why + "); " + std::to_string(news.Waiting) +
+           " waiting, to be sent later";
+  };
+}
 
-void THallQueue::Say(const std::string& line) {
-  if (Tell) {
-    Tell(line);
-  } else {
-    std::fprintf(stderr, "marovane: %s\n", line.c_str());
+std::string PageHallLine(const THallNews& news) {
+  const std::string points = news.Points ? std::to_string(*news.Points) + " points" : "a game that is no recording";
+  switch (news.Kind) {
+    case THallNews::NotQueued: return "cannot queue " + news.Game + " for the hall: " + news.Trouble;
+    case THallNews::Dropped: return "A game waiting for the hall was dropped: " + news.Trouble;
+    case THallNews::Taken: return "The hall took your game: " + points;
+    case THallNews::AlreadyThere: return "The hall had your game already: " + points;
+    case THallNews::Refused: return "The hall refused your game of " + points + ": " + RefusalOf(news.Answer);
+    case THallNews::TryLater: break;
   }
+  return news.Answer.Status == 0 ? "The hall cannot be reached; your game will be sent later"
+                                 : "The hall cannot take your game now (status " + std::to_string(news.Answer.Status) +
+                                       "); it will be sent later";
+}
+
+THallQueue::THallQueue(std::string folder, THallTransport& transport, THallWording wording)
+    : FFolder(std::move(folder)),
+      FTransport(transport),
+      FWording(std::move(wording)),
+      FSelf(std::make_shared<THallQueue*>(this)) {}
+
+void SayOnStandardError(const std::string& line) { std::fprintf(stderr, "marovane: %s\n", line.c_str()); }
+
+void THallQueue::Say(const THallNews& news) {
+  const std::string line = FWording(news);
+  Tell ? Tell(line) : SayOnStandardError(line);
 }
 
 bool THallQueue::Enqueue(const std::string& recordingPath, std::string& error) {
   if (!MakeFolders(FFolder, error)) return false;
   const std::string name = fs::path(recordingPath).filename().string();
+  const std::string queued = FFolder + "/" + name;
+  // A second name for the same file costs nothing and outlives the pruning of the first;
+  // where links cannot be made, a copy does.
+  if (::link(recordingPath.c_str(), queued.c_str()) == 0 || errno == EEXIST) return true;
   std::error_code fault;
-  fs::copy_file(recordingPath, fs::path(FFolder) / name, fs::copy_options::skip_existing, fault);
-  if (fault) {
-    error = "cannot queue " + name + " for the hall: " + fault.message();
-    return false;
-  }
-  return true;
+  fs::copy_file(recordingPath, queued, fs::copy_options::skip_existing, fault);
+  if (!fault) return true;
+  THallNews news;
+  news.Kind = THallNews::NotQueued;
+  news.Game = name;
+  news.Trouble = fault.message();
+  error = FWording(news);
+  return false;
 }
 
 std::vector<std::string> THallQueue::Queued() const {
@@ -94,51 +149,53 @@ void THallQueue::SendNext() {
       FRetrySeconds = 0;
       return;
     }
-    const std::string& name = queued.front();
+    const std::string name = queued.front();
     std::vector<uint8_t> bytes;
     std::string error;
-    if (ReadQueued(FFolder + "/" + name, bytes, error)) {
-      FSending = true;
-      std::weak_ptr<THallQueue*> self = FSelf;
-      FPost(bytes, [self, name, bytes](const THallAnswer& answer) {
-        if (const auto queue = self.lock()) (*queue)->Answered(name, bytes, answer);
-      });
-      return;
+    if (!ReadQueued(FFolder + "/" + name, bytes, error)) {
+      Leave(name);
+      THallNews news;
+      news.Kind = THallNews::Dropped;
+      news.Trouble = error;
+      Say(news);
+      continue;
     }
-    Leave(name);
-    Say("A game waiting for the hall was dropped: " + error);
+    FSending = true;
+    FPosting = true;
+    FAnsweredWithinPost = false;
+    std::weak_ptr<THallQueue*> self = FSelf;
+    FTransport.Post(bytes, [self, name, bytes](const THallAnswer& answer) {
+      const auto queue = self.lock();
+      if (!queue || !(*queue)->Answered(name, bytes, answer)) return;
+      if ((*queue)->FPosting) {
+        (*queue)->FAnsweredWithinPost = true;
+      } else {
+        (*queue)->SendNext();
+      }
+    });
+    FPosting = false;
+    if (!FAnsweredWithinPost) return;
   }
 }
 
-void THallQueue::Answered(const std::string& name, const std::vector<uint8_t>& bytes, const THallAnswer& answer) {
-  const std::string points = PointsOf(bytes);
-  switch (OutcomeOf(answer)) {
-    case THallOutcome::Taken:
-      Leave(name);
-      Say("The hall took your game: " + points);
-      break;
-    case THallOutcome::AlreadyThere:
-      Leave(name);
-      Say("The hall had your game already: " + points);
-      break;
-    case THallOutcome::Refused:
-      Leave(name);
-      Say("The hall refused your game of " + points + ": " +
-          PrintableHallText(answer.Reason.empty() ? answer.Error : answer.Reason) + " (status " +
-          std::to_string(answer.Status) + ")");
-      break;
-    case THallOutcome::TryLater:
-      FSending = false;
-      if (!FToldUnreachable) {
-        FToldUnreachable = true;
-        Say(answer.Status == 0 ? "The hall cannot be reached; your game will be sent later"
-                               : "The hall cannot take your game now (status " + std::to_string(answer.Status) +
-                                     "); it will be sent later");
-      }
-      // The rest waits too: the hall would answer them the same.
-      FRetrySeconds = FRetrySeconds == 0 ? FirstRetrySeconds : std::min(FRetrySeconds * 2, MostRetrySeconds);
-      if (TryAgainIn) TryAgainIn(FRetrySeconds);
-      return;
+bool THallQueue::Answered(const std::string& name, const std::vector<uint8_t>& bytes, const THallAnswer& answer) {
+  THallNews news;
+  news.Kind = NewsOf(OutcomeOf(answer));
+  news.Points = PointsOf(bytes);
+  news.Answer = answer;
+  if (LeavesTheQueue(OutcomeOf(answer))) {
+    Leave(name);
+    Say(news);
+    return true;
   }
-  SendNext();
+  FSending = false;
+  if (!FToldUnreachable) {
+    FToldUnreachable = true;
+    news.Waiting = Queued().size();
+    Say(news);
+  }
+  // The rest waits too: the hall would answer them the same.
+  FRetrySeconds = FRetrySeconds == 0 ? FirstRetrySeconds : std::min(FRetrySeconds * 2, MostRetrySeconds);
+  if (TryAgainIn) TryAgainIn(FRetrySeconds);
+  return false;
 }

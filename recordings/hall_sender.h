@@ -1,11 +1,7 @@
-// Games that went into the player's high-score table, sent to a hall of fame in the
-// background. A game is queued as a link to its recording in a folder of its own beside
-// the recordings, so that pruning the recordings never drops a game still to be sent, and
-// a thread of its own sends the queue, oldest first: the game never waits for the
-// network and shows no dialog. What the hall cannot take now (no answer, busy, too many
-// games at once, a fault of its own) stays queued and is tried again later, in this run
-// or the next; what it refuses for good leaves the queue. The player is told in one line
-// what came of each game, and once in a run that the hall cannot be reached.
+// The desktop's way of sending games to a hall of fame: the hall queue (hall_queue.h)
+// sent by libcurl from a thread of its own, so that the game never waits for the network
+// and shows no dialog. What the hall cannot take now (no answer, busy, too many games at
+// once, a fault of its own) is tried again later, in this run or the next.
 #pragma once
 
 #include <atomic>
@@ -18,6 +14,7 @@
 #include <vector>
 
 #include "recordings/hall_answer.h"
+#include "recordings/hall_queue.h"
 
 class TGameRecorder;
 
@@ -58,21 +55,33 @@ class THallSender {
 
   const std::string& Url() const { return FUrl; }
   // The names of the games waiting, oldest first.
-  std::vector<std::string> Queued() const;
+  std::vector<std::string> Queued() const { return FQueue.Queued(); }
 
  private:
+  // libcurl's post, on the sender's thread: it waits for the answer, and gives no answer
+  // once the sender is stopping.
+  class TCurlTransport : public THallTransport {
+   public:
+    TCurlTransport(THallSender& sender) : FSender(sender) {}
+    void Post(const std::vector<uint8_t>& bytes, std::function<void(const THallAnswer&)> answered) override;
+
+   private:
+    THallSender& FSender;
+  };
+
   void Run();
-  // Sends the queue once; false when something stays for later.
-  bool SendOnce();
   void Say(const std::string& line);
 
   std::string FUrl;
-  std::string FFolder;
   THallPost FPost;
+  TCurlTransport FTransport{*this};
+  THallQueue FQueue;
   std::thread FThread;
-  mutable std::mutex FMutex;
+  std::mutex FMutex;
   std::condition_variable FWake;
   bool FWoken = false;
   std::atomic<bool> FStopping{false};
-  bool FToldUnreachable = false;
+  // What the queue asked for when the hall could not take a game: a try again after this
+  // many seconds; 0 when nothing waits for the hall.
+  int32_t FRetrySeconds = 0;
 };

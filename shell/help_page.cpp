@@ -73,28 +73,12 @@ constexpr const char* Dot = " \xC2\xB7 ";
 constexpr const char* Dash = "\xE2\x80\x94";
 constexpr const char* UpDown = "\xE2\x96\xB2\xE2\x96\xBC";
 
-// The creatures of the chart, smallest food first, with the names a player knows them by
-// and the pictures that show them: one of each colour they come in, swimming right.
-struct TChartRow {
-  TCreatureKind Kind;
-  const char* Name;
-  const char* Note;
-  std::vector<int32_t> Pictures;  // items of the kind's image list
+// The creatures of the chart, smallest food first; each is shown by its kind's row, with
+// the name a player knows it by and its pictures (game/creature_kinds.h).
+constexpr std::array<TCreatureKind, 8> ChartOrder = {
+    TCreatureKind::Fish1, TCreatureKind::Fish, TCreatureKind::AngelFish, TCreatureKind::Horse,
+    TCreatureKind::Fish2, TCreatureKind::Crab, TCreatureKind::Manta,     TCreatureKind::Shark,
 };
-
-const std::vector<TChartRow>& ChartRows() {
-  static const std::vector<TChartRow> rows = {
-      {TCreatureKind::Fish1, "smallest fish", "harmless", {0, 8, 16}},
-      {TCreatureKind::Fish, "small striped fish", "", {0, 8, 16}},
-      {TCreatureKind::AngelFish, "angelfish", "", {6}},
-      {TCreatureKind::Horse, "seahorse", "", {0}},
-      {TCreatureKind::Fish2, "big fish", "", {0, 10}},
-      {TCreatureKind::Crab, "crab", "* only as it falls after a jump: an extra life", {0, 6}},
-      {TCreatureKind::Manta, "manta", "only the shark eats it", {4}},
-      {TCreatureKind::Shark, "shark", "bite its tail; beaten, it gives an extra life", {8}},
-  };
-  return rows;
-}
 
 // The fish at each stage, swimming right.
 constexpr std::array<int32_t, LargestStage + 1> FishAtStage = {0, 0, 10, 20, 28};
@@ -164,7 +148,7 @@ void DrawChart(THostPage& page, TForm1& form, int32_t stageNow) {
     if (TPictureCollectionItem* item = fish.Item(FishAtStage[size_t(stage)]))
       tallest = std::max(tallest, item->Height());
   }
-  const int32_t rowsBottom = RowsTop + RowHeight * int32_t(ChartRows().size());
+  const int32_t rowsBottom = RowsTop + RowHeight * int32_t(ChartOrder.size());
   for (int32_t stage = FirstStage; stage <= LargestStage; ++stage) {
     const int32_t left = StageLeft + (stage - FirstStage) * StageWidth;
     if (stage == stageNow) {
@@ -187,20 +171,21 @@ void DrawChart(THostPage& page, TForm1& form, int32_t stageNow) {
 
   int32_t top = RowsTop;
   bool striped = false;
-  for (const TChartRow& row : ChartRows()) {
-    const TCreatureKindInfo& info = KindInfo(row.Kind);
+  for (const TCreatureKind kind : ChartOrder) {
+    const TCreatureKindInfo& info = KindInfo(kind);
     if (striped) Box(page, TRect{Margin - 8, top, Sheet.Right - 8, top + RowHeight}, clWhite, StripeAlpha);
     striped = !striped;
     std::vector<THostPage::TPicture> pictures;
-    for (const int32_t index : row.Pictures) {
-      if (TPictureCollectionItem* item = form.ImageList(info.Pictures).Item(index))
+    for (int32_t shown = 0; shown < info.ChartPictures.Count; ++shown) {
+      if (TPictureCollectionItem* item = form.ImageList(info.Pictures).Item(info.ChartPictures.Items[size_t(shown)]))
         pictures.push_back(PictureOf(*item));
     }
     PlacePictures(page, std::move(pictures),
                   Bounds(PictureLeft, top + RowPadding, PictureWidth, RowHeight - 2 * RowPadding));
-    const bool noted = *row.Note != '\0';
-    Text(page, NameLeft, top + (noted ? 3 : 9), TextPoints, Ink, row.Name, THostPage::AlignLeft, true);
-    if (noted) Text(page, NameLeft, top + 17, FittingPoints(row.Note, NotePoints, NameWidth), Quiet, row.Note);
+    const bool noted = *info.ChartNote != '\0';
+    Text(page, NameLeft, top + (noted ? 3 : 9), TextPoints, Ink, info.ChartName, THostPage::AlignLeft, true);
+    if (noted)
+      Text(page, NameLeft, top + 17, FittingPoints(info.ChartNote, NotePoints, NameWidth), Quiet, info.ChartNote);
     Text(page, PointsRight, top + 9, TextPoints, Ink, PointsOf(info), THostPage::AlignRight, true);
 
     for (int32_t stage = FirstStage; stage <= LargestStage; ++stage) {
@@ -300,9 +285,11 @@ void DrawControls(THostPage& page, const TBindings& bindings) {
   ControlLine(page, KeyboardLeft, top, KeyboardHowWidth, "pause", keys(TAction::Pause));
   ControlLine(page, KeyboardLeft, top, KeyboardHowWidth, "end game, quit", keys(TAction::Quit));
   ControlLine(page, KeyboardLeft, top, KeyboardHowWidth, "full screen", keys(TAction::FullScreen) + " or Alt+Enter");
-  ControlLine(page, KeyboardLeft, top, KeyboardHowWidth, "sound",
-              keys(TAction::Mute) + " off" + Dot + keys(TAction::VolumeDown) + "/" + keys(TAction::VolumeUp) +
-                  " volume" + Dot + keys(TAction::Screenshot) + " picture");
+  // A host that cannot save a picture (the browser's) binds no key to it.
+  std::string sound =
+      keys(TAction::Mute) + " off" + Dot + keys(TAction::VolumeDown) + "/" + keys(TAction::VolumeUp) + " volume";
+  if (!bindings.Keys[size_t(TAction::Screenshot)].empty()) sound += Dot + keys(TAction::Screenshot) + " picture";
+  ControlLine(page, KeyboardLeft, top, KeyboardHowWidth, "sound", sound);
 
   Text(page, PadLeft, ControlsHeadingTop, HeadingPoints, Heading, "Game pad", THostPage::AlignLeft, true);
   top = ControlsTop;
@@ -336,6 +323,21 @@ THostPage MakeHelpPage(TForm1& form, const TBindings& bindings) {
   Text(page, PageWidth / 2, FootTop, TextPoints, Heading, "The game is paused. Any key or button goes back to it.",
        THostPage::AlignCentre, true);
   return page;
+}
+
+namespace {
+
+// 1000 as "1,000", as a player reads a score.
+std::string WithThousands(int32_t number) {
+  std::string digits = std::to_string(number < 0 ? -int64_t(number) : int64_t(number));
+  for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+  return number < 0 ? "-" + digits : digits;
+}
+
+}  // namespace
+
+std::string TableHint(int32_t score, int32_t tableStartsAt) {
+  return "The table starts at " + WithThousands(tableStartsAt) + " " + Dash + " you made " + WithThousands(score);
 }
 
 std::string FirstStartHint(const TBindings& bindings) {

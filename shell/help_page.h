@@ -19,3 +19,7 @@ THostPage MakeHelpPage(TForm1& form, const TBindings& bindings);
 
 // "Z or Space to start · F1 for help", by the player's bindings.
 std::string FirstStartHint(const TBindings& bindings);
+
+// What a game that did not reach the table needed, said over the title after it:
+// "The table starts at 1,000 — you made 340". `tableStartsAt` is entry ten's score.
+std::string TableHint(int32_t score, int32_t tableStartsAt);

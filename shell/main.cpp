@@ -12,6 +12,7 @@
 #include "components/application.h"
 #include "files/player_settings.h"
 #include "files/shown_text.h"
+#include "game/game_state.h"
 #include "highscores/high_score_table.h"
 #include "hosts/sdl/sdl_host.h"
 #include "recordings/folder.h"
@@ -21,6 +22,7 @@
 #include "recordings/recorder.h"
 #include "shell/command_line.h"
 #include "shell/form.h"
+#include "shell/game_run.h"
 #include "shell/help_page.h"
 #include "shell/recorded_game.h"
 #include "shell/recording_list.h"
@@ -47,18 +49,19 @@ TSdlHostSettings SettingsOfThisRun(const TCommandLine& line) {
   return host;
 }
 
-// Start-up ends here when there is no display: one line, and the host taken down.
-int NoDisplay() {
-  std::fprintf(stderr, "marovane: cannot open the display (%s)\n", Application->Host().Error().c_str());
-  delete Application;
-  Application = nullptr;
-  RecordedRun = {};
-  return 1;
-}
-
 // The game in the window: recorded when `recorder` is given, or a recording played back
 // when `player` is, each through a host of its own around the SDL host.
 int RunInTheWindow(TGameRecorder* recorder, TRecordingPlayer* player, TSdlHostSettings settings) {
+  // A new player's game that missed the table: what the table needed, from the table the
+  // title shows and the score the game ended with. The host is made before the run that
+  // holds it, and the run's form goes before its host.
+  const TGameRun* shown = nullptr;
+  if (recorder) {
+    settings.TableHint = [&shown] {
+      const TForm1* form = shown ? shown->Form() : nullptr;
+      return form ? TableHint(int32_t(Score), form->HighScores[HighScoreShown].Score) : std::string();
+    };
+  }
   std::unique_ptr<THost> host = CreateSdlHost(settings);
   if (recorder) host = std::make_unique<TRecordingHost>(std::move(host), *recorder);
   if (player) {
@@ -67,29 +70,18 @@ int RunInTheWindow(TGameRecorder* recorder, TRecordingPlayer* player, TSdlHostSe
     playback->PassOverTheTitle();
     host = std::move(playback);
   }
-  RecordedRun = TRecordedRun{recorder, player};
-  Application = new TApplication(std::move(host));
-  // The display is looked for before anything else: without one, the sound drivers
-  // would have had their say on standard error and the form's creation would have
-  // made the high-score file, for a game that cannot be shown.
-  if (!Application->Host().FindDisplay()) return NoDisplay();
-  Application->Host().OpenAudio();
+  TGameRun run(std::move(host), TRecordedRun{recorder, player});
+  shown = &run;
+  if (!run.FindDisplay()) return 1;
   const TBindings bindings = ResolveBindings(settings.Player.Bindings);
-  auto form = std::make_unique<TForm1>();
-  if (!form->Show()) {
-    form.reset();
-    return NoDisplay();
-  }
-  Application->Host().SetHelpPage([&form = *form, bindings] { return MakeHelpPage(form, bindings); });
-  StageTheGameBeforeTheRecording(*form);
+  TForm1& form = run.MakeForm();
+  if (!run.Show()) return 1;
+  Application->Host().SetHelpPage([&form, bindings] { return MakeHelpPage(form, bindings); });
+  StageTheGameBeforeTheRecording(form);
   Application->Run();
   if (player) player->ProgramEnded();
-  RecordProgramEnd(*form);
+  RecordProgramEnd(form);
   Application->Host().SetHelpPage(nullptr);
-  form.reset();
-  delete Application;
-  Application = nullptr;
-  RecordedRun = {};
   return 0;
 }
 
@@ -135,14 +127,15 @@ int main(int argc, char** argv) {
       case TCommandLine::WatchARecording: return PlayRecording(*line);
       case TCommandLine::PlayTheGame: break;
     }
-    // A player's first start: no settings file yet. The title shows how to start and
-    // where the help is, and the file is made at the end (only its comments), so that
-    // the hint is shown once.
+    // A player's first start: no settings file yet; it is made at the end (only its
+    // comments), if the host has not written a setting into it by then. The title shows
+    // how to start and where the help is until the player has started a few games.
     const bool firstStart = !TSettingsFile(SettingsFilePath()).Exists();
     HighScoreFilePath = HighScoreFileOf(*line);
     RemoveStaleFiles();
     TSdlHostSettings settings = SettingsOfThisRun(*line);
-    if (firstStart) settings.Hint = FirstStartHint(ResolveBindings(settings.Player.Bindings));
+    if (settings.Player.GamesStarted < NewPlayersGames)
+      settings.Hint = FirstStartHint(ResolveBindings(settings.Player.Bindings));
     TGameRecorder recorder(RecordingsFolder());
     recorder.Speed = settings.Player.Speed;
     // With a hall of fame chosen, a game that enters the table is sent there from a

@@ -1,5 +1,6 @@
 #include "shell/recording_list.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -13,19 +14,26 @@ namespace {
 constexpr int64_t FrameMs = 20;
 constexpr size_t NameWidth = 20;
 
-// Milliseconds of play: the frames after the seed of the play start, which is the
-// recording's second (its world's own comes first).
-int64_t PlayedMs(const TRecording& recording) {
+// The time of play, from the seed of the play start, which is the recording's second
+// (its world's own comes first): its frames, 20 ms each, as the hall counts a game's
+// length; and the time the game's clock moved on with no frame run (the window behind
+// another, the help up), which a frame's LagCount above one holds.
+struct TPlayTime {
+  int64_t PlayedMs = 0;
+  int64_t PausedMs = 0;
+};
+
+TPlayTime PlayTimeOf(const TRecording& recording) {
   TRecordingCursor cursor(recording.Stream);
   int32_t seeds = 0;
-  int64_t played = 0;
+  TPlayTime time;
   while (const auto item = cursor.Next()) {
     if (item->Kind == TRecordedItem::SeedItem) ++seeds;
     if (item->Kind != TRecordedItem::FrameItem || seeds < 2) continue;
-    played += FrameMs * item->LagCount;
-    played += FrameMs * cursor.SkipRestOfRun();
+    time.PlayedMs += FrameMs * (1 + cursor.SkipRestOfRun());
+    time.PausedMs += FrameMs * std::max<int64_t>(0, int64_t(item->LagCount) - 1);
   }
-  return played;
+  return time;
 }
 
 std::string Clock(int64_t ms) {
@@ -79,9 +87,10 @@ std::string RecordingListText(const std::string& folder) {
     } else {
       const auto found = entered.find(name);
       const std::string who = found != entered.end() && !found->second.empty() ? found->second : "-";
-      std::snprintf(line, sizeof line, "%s  %5u points  %6s played  %-20s  %s\n",
+      const TPlayTime time = PlayTimeOf(*recording);
+      std::snprintf(line, sizeof line, "%s  %5u points  %6s played  %6s paused  %-20s  %s\n",
                     LocalTime(recording->PlayStartedAt).c_str(), unsigned(recording->FinalScore),
-                    Clock(PlayedMs(*recording)).c_str(), who.c_str(), name.c_str());
+                    Clock(time.PlayedMs).c_str(), Clock(time.PausedMs).c_str(), who.c_str(), name.c_str());
     }
     text += line;
   }

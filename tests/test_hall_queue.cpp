@@ -1,7 +1,8 @@
-// The browser's queue of games for the hall of its own site: the page posts a game and
-// hears the answer later. Taken, already there and refused leave the queue, each with a
-// line for the player; what the hall cannot take now stays, holds the games behind it,
-// is said once, and is sent again when asked, after a wait that grows.
+// The queue of games for a hall of fame, as the browser's page sends it (the answer comes
+// later) and as the desktop's thread does (the answer comes before the post returns).
+// Taken, already there and refused leave the queue, each with a line for the player;
+// what the hall cannot take now stays, holds the games behind it, is said once, and is
+// sent again when asked, after a wait that grows.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -13,14 +14,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The hall as the page reaches it: what was posted, each answered when the test says.
-class TFakeHall {
+// The hall as the page reaches it: what was posted, each answered when the test says; or,
+// as the desktop's thread reaches it, each answered at once with the next of `AtOnce`.
+class TFakeHall : public THallTransport {
  public:
-  THallQueue::TPost Post() {
-    return [this](const std::vector<uint8_t>& bytes, std::function<void(const THallAnswer&)> answered) {
-      Posted.push_back(bytes);
-      FWaiting.push_back(std::move(answered));
-    };
+  void Post(const std::vector<uint8_t>& bytes, std::function<void(const THallAnswer&)> answered) override {
+    Posted.push_back(bytes);
+    FWaiting.push_back(std::move(answered));
+    if (!AtOnce.empty()) {
+      const int32_t status = AtOnce.front();
+      AtOnce.pop_front();
+      Answer(status);
+    }
   }
   bool Waiting() const { return !FWaiting.empty(); }
   void Answer(int32_t status, const std::string& error = "", const std::string& reason = "") {
@@ -34,6 +39,7 @@ class TFakeHall {
     answered(answer);
   }
   std::vector<std::vector<uint8_t>> Posted;
+  std::deque<int32_t> AtOnce;
 
  private:
   std::deque<std::function<void(const THallAnswer&)>> FWaiting;
@@ -45,7 +51,7 @@ class HallQueue : public ::testing::Test {
   TScratchDataHome Home{Folder.Path()};
   std::string QueueFolder = (Folder.Path() / "saved" / HallQueueFolderName).string();
   TFakeHall Hall;
-  THallQueue Queue{QueueFolder, Hall.Post()};
+  THallQueue Queue{QueueFolder, Hall, PageHallLine};
   std::vector<std::string> Lines;
   std::vector<int32_t> Waits;
   int32_t Changes = 0;
@@ -110,7 +116,7 @@ TEST_F(HallQueue, TellsWhatBecameOfEachGameAndKeepsWhatTheHallCannotTakeNow) {
   const std::vector<uint8_t> bytes = Recording(1234, name);
   for (const TCase& c : cases) {
     TFakeHall hall;
-    THallQueue queue((Folder.Path() / ("queue-" + std::to_string(c.Status) + c.Error)).string(), hall.Post());
+    THallQueue queue((Folder.Path() / ("queue-" + std::to_string(c.Status) + c.Error)).string(), hall, PageHallLine);
     std::vector<std::string> lines;
     queue.Tell = [&lines](const std::string& line) { lines.push_back(line); };
     std::string error;
@@ -131,7 +137,7 @@ TEST_F(HallQueue, SendsOneGameAtATimeAndWhatWaitsLaterOldestFirst) {
   const std::vector<uint8_t> second = Recording(250, "2026-12-16_19-09-01_score-00250.mvrec");
   Enqueue("2026-12-16_19-09-01_score-00250.mvrec");
   Enqueue("2026-12-16_19-04-33_score-00100.mvrec");
-  // The recordings themselves may be pruned: the queue holds copies.
+  // The recordings themselves may be pruned: the queue holds names of its own.
   fs::remove_all(Home.Recordings());
 
   Queue.SendQueued();
@@ -181,6 +187,59 @@ TEST_F(HallQueue, DropsAFileThatIsNoRecordingAndSendsTheRest) {
   EXPECT_TRUE(Hall.Posted[0] == good);
   ASSERT_EQ(Lines.size(), 1u);
   EXPECT_NE(Lines[0].find("is no recording"), std::string::npos) << Lines[0];
+}
+
+TEST_F(HallQueue, SendsOnWithinOnePostWhenTheAnswerComesBeforeThePostReturns) {
+  for (int32_t score : {100, 200, 300, 400}) {
+    const std::string name =
+        "2026-12-16_19-0" + std::to_string(score / 100) + "-00_score-00" + std::to_string(score) + ".mvrec";
+    Recording(uint16_t(score), name);
+    Enqueue(name);
+  }
+  Hall.AtOnce = {201, 422, 503};
+  Queue.SendQueued();
+  // Two left the queue; the third stays, and holds the fourth, until asked again.
+  EXPECT_EQ(Hall.Posted.size(), 3u);
+  EXPECT_FALSE(Queue.Sending());
+  EXPECT_EQ(Queue.Queued().size(), 2u);
+  EXPECT_EQ(Waits, (std::vector<int32_t>{30}));
+  Hall.AtOnce = {201, 201};
+  Queue.SendQueued();
+  EXPECT_EQ(Hall.Posted.size(), 5u);
+  EXPECT_TRUE(Queue.Queued().empty());
+  EXPECT_EQ(Changes, 4);
+}
+
+// The desktop tells standard error, and names the hall the player chose.
+TEST(HallWording, TheTerminalNamesTheHallAndWhatWaits) {
+  const THallWording terminal = TerminalHallWording("https://hall.example");
+  struct TCase {
+    THallNews::TKind Kind;
+    int32_t Status;
+    std::optional<int32_t> Points;
+    const char* Line;
+  };
+  const std::vector<TCase> cases = {
+      {THallNews::Taken, 201, 1234, "the hall of fame at https://hall.example took your game of 1234 points"},
+      {THallNews::AlreadyThere, 409, 1234,
+       "the hall of fame at https://hall.example had your game of 1234 points already"},
+      {THallNews::Refused, 422, std::nullopt,
+       "the hall of fame at https://hall.example refused a game: not-reproduced (status 422)"},
+      {THallNews::TryLater, 503, 1234,
+       "the hall of fame at https://hall.example cannot take games now (status 503); 2 waiting, to be sent later"},
+      {THallNews::TryLater, 0, 1234,
+       "the hall of fame at https://hall.example cannot take games now (Failed to connect); 2 waiting, to be sent "
+       "later"},
+  };
+  for (const TCase& c : cases) {
+    THallNews news;
+    news.Kind = c.Kind;
+    news.Points = c.Points;
+    news.Answer.Status = c.Status;
+    news.Answer.Error = c.Status == 0 ? "Failed to connect" : "not-reproduced";
+    news.Waiting = 2;
+    EXPECT_EQ(terminal(news), c.Line);
+  }
 }
 
 }  // namespace

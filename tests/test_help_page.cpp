@@ -12,6 +12,8 @@
 #include "game/creature_kinds.h"
 #include "game/game_state.h"
 #include "shell/help_page.h"
+#include "shell/web_help.h"
+#include "shell/web_readout.h"
 #include "tests/shell_test_support.h"
 
 namespace {
@@ -94,8 +96,59 @@ TEST_F(HelpPage, NamesThePlayersKeysAndButtons) {
   EXPECT_TRUE(Says(chosen, "hold Y"));
 }
 
-TEST(FirstStartHint, SaysHowToStartAndWhereTheHelpIs) {
-  EXPECT_EQ(FirstStartHint(DefaultBindings()), "Z or Space to start \xC2\xB7 F1 for help");
+TEST(TableHint, SaysWhatTheTableNeedsAndWhatThePlayerMade) {
+  struct TCase {
+    int32_t Score, TableStartsAt;
+    const char* Says;
+  };
+  for (const TCase& c : {TCase{340, 1000, "The table starts at 1,000 \xE2\x80\x94 you made 340"},
+                         TCase{0, 50, "The table starts at 50 \xE2\x80\x94 you made 0"},
+                         TCase{65535, 1234567, "The table starts at 1,234,567 \xE2\x80\x94 you made 65,535"}}) {
+    EXPECT_EQ(TableHint(c.Score, c.TableStartsAt), c.Says);
+  }
+}
+
+// In the browser F1 and F12 are the browser's own and a page keeps no pictures: the
+// help and the hint say F2, and the sound's line names no picture key.
+TEST_F(HelpPage, InTheBrowserNamesTheBrowsersKeys) {
+  struct TCase {
+    TBindings Bindings;
+    const char* Hint;
+    const char* SoundLine;
+  };
+  const TCase cases[] = {
+      {DefaultBindings(), "Z or Space to start \xC2\xB7 F1 for help",
+       "F7 off \xC2\xB7 F8/F9 volume \xC2\xB7 F12 picture"},
+      {BrowserBindings(), "Z or Space to start \xC2\xB7 F2 for help", "F7 off \xC2\xB7 F8/F9 volume"},
+  };
+  for (const TCase& c : cases) {
+    EXPECT_EQ(FirstStartHint(c.Bindings), c.Hint);
+    EXPECT_TRUE(Says(MakeHelpPage(Form(), c.Bindings), c.SoundLine)) << c.SoundLine;
+  }
+}
+
+// The page's large score, lives and level: the game's own, told once for each change.
+TEST_F(HelpPage, TheBrowsersReadoutFollowsTheGame) {
+  TWebReadoutWatch watch;
+  const auto first = watch.Changed();
+  ASSERT_TRUE(first.has_value());
+  EXPECT_FALSE(first->Playing) << "the title";
+  EXPECT_FALSE(watch.Changed().has_value()) << "nothing changed";
+  StartPlayWithCreaturesFrozen();
+  Score = 340;
+  const auto playing = watch.Changed();
+  ASSERT_TRUE(playing.has_value());
+  EXPECT_TRUE(playing->Playing);
+  EXPECT_EQ(playing->Score, 340);
+  EXPECT_EQ(playing->Lives, Lives);
+  EXPECT_EQ(playing->Level, Level);
+  Score = 65535;
+  ++Score;  // the game's 16 bits wrap, and the page shows what the game shows
+  Lives = -1;
+  const auto over = watch.Changed();
+  ASSERT_TRUE(over.has_value());
+  EXPECT_EQ(over->Score, 0);
+  EXPECT_EQ(over->Lives, 0) << "the game over's last life lost";
 }
 
 }  // namespace

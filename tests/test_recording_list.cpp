@@ -52,7 +52,28 @@ TEST_F(RecordingList, GivesEachGameALineNewestFirst) {
   EXPECT_TRUE(lines[2].starts_with(broken + ": cannot be read: ")) << lines[2];
   // When play began is the file's own date; the title's wait is not counted.
   const std::string began = older.substr(0, 10) + " " + older.substr(11, 2) + ":" + older.substr(14, 2);
-  EXPECT_EQ(lines[3], began + "      0 points    0:03 played  -                     " + older);
+  EXPECT_EQ(lines[3], began + "      0 points    0:03 played    0:00 paused  -                     " + older);
+}
+
+// A game held up for 25 s (its window behind another): the frame after it runs with the
+// lag, which the list tells apart from the time played, the frames the hall counts too.
+TEST_F(RecordingList, TellsTimePlayedFromTimePaused) {
+  TGameRecorder recorder(RecordingsFolder());
+  {
+    THeadlessGame game(5, true, nullptr, TRecordedRun{&recorder});
+    game.SendThroughTheHost();
+    game.Frames(20);
+    game.StartPlay();
+    game.Frames(100);
+    game.Frame(25 * 50 + 1);
+    game.Frames(49);
+    game.Tap(VK_ESCAPE);
+    game.Frames(5);
+    RecordProgramEnd(game.Form());
+  }
+  ASSERT_EQ(recorder.Written().size(), 1u);
+  const std::string text = RecordingListText(Home.Recordings());
+  EXPECT_NE(text.find("    0:03 played    0:25 paused  "), std::string::npos) << text;
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // Marovane's touch controls, for web/page.html. On a touch screen, and only there: a stick
 // that centres where the thumb lands (eight directions past a dead zone), button 1,
-// button 2 and the pause, in the margins beside or below the picture where there is room
-// and over it, see-through, where there is not; and for a high-score name, a field for
-// the system keyboard. Each of them presses the very keys the keyboard would (the arrows,
+// button 2, the pause, full screen and the help, in the margins beside or below the
+// picture where there is room and over it, see-through, where there is not, none of them
+// less than a finger's 48 px across; the score, lives and level large beside or under the
+// picture, whose own are too small to read on a phone; and for a high-score name, a field
+// for the system keyboard. Each of them presses the very keys the keyboard would (the arrows,
 // Space, X, P, the letters, Backspace, Enter), which the page hands to the game as key
 // events: the game, its recordings and its traces cannot tell them from the keyboard.
 // They go away when a key or a pad is used, and come back at the next touch.
@@ -12,7 +14,7 @@
 
   window.MarovaneTouch = function (options) {
     var stage = options.stage, canvas = options.canvas, layer = options.layer;
-    var form = options.form, field = options.field, press = options.press;
+    var form = options.form, field = options.field, press = options.press, readout = options.readout;
     var on = false, typing = false;
     var geometry = null;
     var touches = new Map();  // a finger's identifier: what it holds
@@ -26,14 +28,24 @@
     }
     var idleRing = element('control ring'), ring = element('control ring'), knob = element('control knob');
     var hint = element('hint', 'steer');
+    // Each button's size in the layout's unit, and where it goes in its region (a share of
+    // its width and height); the buttons say what they do.
     var buttons = [
-      { name: 'button1', key: VK.space, label: '1', size: 1.25, at: [0.66, 0.64] },
-      { name: 'button2', key: VK.x, label: '2', size: 1, at: [0.28, 0.42] },
-      { name: 'pause', key: VK.p, label: 'P', size: 0.62, at: [0.8, 0.15] },
+      { name: 'button1', key: VK.space, label: '1', says: 'start \u00b7 boost', size: 1.25, at: [0.66, 0.64] },
+      { name: 'button2', key: VK.x, label: '2', says: 'stop', size: 1, at: [0.28, 0.42] },
+      { name: 'pause', key: VK.p, label: 'P', size: 0.62, at: [0.8, 0.12] },
+      { name: 'help', key: 0, label: '?', size: 0.62, at: [0.22, 0.12] },
       { name: 'full', key: 0, label: '', size: 0.55, at: [0.18, 0.1] },
     ];
     buttons.forEach(function (button) {
       button.element = element('control', button.label);
+      button.element.setAttribute('aria-label', { button1: 'button 1: start, boost', button2: 'button 2: stop',
+        pause: 'pause', help: 'help', full: 'full screen' }[button.name]);
+      if (button.says) {
+        var says = document.createElement('small');
+        says.textContent = button.says;
+        button.element.appendChild(says);
+      }
       // Full screen: four corners, drawn (a font may have no such sign).
       if (button.name === 'full') {
         button.element.innerHTML = '<svg viewBox="0 0 24 24" width="55%" height="55%" fill="none" stroke="#fff" ' +
@@ -50,6 +62,11 @@
       control.style.width = control.style.height = size + 'px';
       control.style.fontSize = (size * 0.4) + 'px';
     }
+    // A finger needs 44 CSS px at the least; 48 leaves a margin.
+    var LeastButton = 48;
+    // The readout: one line under the picture in portrait, three lines at the top of the
+    // left margin in landscape.
+    var ReadoutLine = 52, ReadoutColumn = 96;
     var clamp = function (value, least, most) { return Math.max(least, Math.min(most, value)); };
 
     // Where the picture and the controls go. Landscape: the picture in the middle, the
@@ -59,12 +76,13 @@
     function layout() {
       if (!on) return;
       var width = stage.clientWidth, height = stage.clientHeight;
-      var picture, left, right, over = false;
+      var picture, left, right, shown = null, over = false;
       if (width >= height) {
         var scale = Math.min(width / 800, height / 600);
         picture = { x: (width - 800 * scale) / 2, y: (height - 600 * scale) / 2, w: 800 * scale, h: 600 * scale };
         if (picture.x >= 110) {
-          left = { x: 0, y: 0, w: picture.x, h: height };
+          shown = { x: 0, y: 0, w: picture.x, h: ReadoutColumn, column: true };
+          left = { x: 0, y: ReadoutColumn, w: picture.x, h: height - ReadoutColumn };
           right = { x: picture.x + picture.w, y: 0, w: picture.x, h: height };
         } else {
           over = true;
@@ -73,7 +91,13 @@
         }
       } else {
         var pictureHeight = width * 0.75;
-        if (height - pictureHeight >= 160) {
+        if (height - pictureHeight >= 160 + ReadoutLine) {
+          picture = { x: 0, y: 0, w: width, h: pictureHeight };
+          shown = { x: 0, y: pictureHeight, w: width, h: ReadoutLine, column: false };
+          var below = pictureHeight + ReadoutLine;
+          left = { x: 0, y: below, w: width / 2, h: height - below };
+          right = { x: width / 2, y: below, w: width / 2, h: height - below };
+        } else if (height - pictureHeight >= 160) {
           picture = { x: 0, y: 0, w: width, h: pictureHeight };
           left = { x: 0, y: pictureHeight, w: width / 2, h: height - pictureHeight };
           right = { x: width / 2, y: pictureHeight, w: width / 2, h: height - pictureHeight };
@@ -90,15 +114,26 @@
       canvas.style.width = picture.w + 'px';
       canvas.style.height = picture.h + 'px';
       layer.classList.toggle('over', over);
+      if (readout) {
+        readout.classList.toggle('placed', shown !== null);
+        readout.classList.toggle('column', shown !== null && shown.column);
+        if (shown) {
+          readout.style.left = shown.x + 'px';
+          readout.style.top = shown.y + 'px';
+          readout.style.width = shown.w + 'px';
+          readout.style.height = shown.h + 'px';
+        }
+      }
       var unit = clamp(Math.min(right.w, right.h) * 0.36, 44, 110);
       var radius = clamp(Math.min(left.w, left.h) * 0.3, 40, 90);
       geometry = { left: left, right: right, unit: unit, radius: radius, dead: Math.max(12, radius * 0.25) };
       buttons.forEach(function (button) {
         var region = button.name === 'full' ? left : right;
+        var size = Math.max(LeastButton, unit * button.size);
         button.x = region.x + region.w * button.at[0];
         button.y = region.y + region.h * button.at[1];
-        button.radius = unit * button.size / 2;
-        put(button.element, button.x, button.y, unit * button.size);
+        button.radius = size / 2;
+        put(button.element, button.x, button.y, size);
       });
       var cx = left.x + left.w / 2, cy = left.y + left.h * 0.58;
       put(idleRing, cx, cy, radius * 2);
@@ -154,7 +189,7 @@
     function fingerDown(finger) {
       var point = where(finger);
       var button = buttonAt(point);
-      if (button && !(typing && button.key)) {
+      if (button && !(typing && button.name !== 'full')) {
         touches.set(finger.identifier, button);
         if (++button.fingers === 1) {
           button.element.classList.add('held');
@@ -188,6 +223,7 @@
         held.element.classList.remove('held');
         if (held.key) press(held.key, false);
         else if (held.name === 'full' && !cancelled) options.fullScreen();
+        else if (held.name === 'help' && !cancelled) options.help();
       }
     }
     function each(handler, cancelled) {

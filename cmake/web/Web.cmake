@@ -11,7 +11,8 @@
 set(MAROVANE_WEB_PAGE ${PROJECT_SOURCE_DIR}/web/page.html)
 
 # EM_ASM's $0, $1 are the arguments it hands to JavaScript, not identifiers.
-set_source_files_properties(${PROJECT_SOURCE_DIR}/hosts/web/web_host.cpp
+file(GLOB _web_host_sources ${PROJECT_SOURCE_DIR}/hosts/web/*.cpp)
+set_source_files_properties(${_web_host_sources}
   PROPERTIES COMPILE_OPTIONS -Wno-dollar-in-identifier-extension)
 
 # The page's main, and none of the desktop's hardening, which means nothing to

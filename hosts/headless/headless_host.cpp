@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "files/png_writer.h"
+#include "hosts/host_rules.h"
 
 namespace {
 
@@ -102,4 +103,4 @@ bool THeadlessHost::WaitEvent(THostEvent& event, uint32_t timeoutMs) {
 
 void THeadlessHost::ShowWarning(const std::string& text) { Warnings.push_back(text); }
 
-uint64_t THeadlessHost::RandomSeed() { return BaseSeed * 0x9E3779B97F4A7C15ull + Clock; }
+uint64_t THeadlessHost::RandomSeed() { return SeedOfAGivenRun(BaseSeed, Clock); }

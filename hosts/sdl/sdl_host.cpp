@@ -119,7 +119,8 @@ class TSdlHost : public THost {
         FRealClock(std::move(settings.RealClock)),
         FClock(FSettings.Speed),
         FBindings(ResolveBindings(FSettings.Bindings)),
-        FHint(std::move(settings.Hint)) {
+        FHint(std::move(settings.Hint)),
+        FTableHint(std::move(settings.TableHint)) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // The click that brings the window back to the front also lets a paused game go on:
     // SDL would otherwise drop it.
@@ -176,10 +177,12 @@ class TSdlHost : public THost {
   void SetStatusLine(const std::string& text) override { FStatusLine = text; }
 
   void ScreenShown(TGameScreen screen) override {
+    const TGameScreen before = FScreen;
     FScreen = screen;
     FInput.SetScreen(screen);
     // The hint is for the title only: once play begins it has done its work.
     if (screen != TGameScreen::Title) FHint.clear();
+    CountTheGames(before, screen);
   }
 
   void SetHelpPage(std::function<THostPage()> make) override { FMakeHelpPage = std::move(make); }
@@ -328,20 +331,15 @@ class TSdlHost : public THost {
         Keep(TSetting::FullScreen);
         return;
       case THostKey::Mute:
-        FSettings.Muted = !FSettings.Muted;
-        VolumeChanged();
-        Keep(TSetting::Muted);
-        return;
       case THostKey::VolumeDown:
       case THostKey::VolumeUp: {
-        const int32_t step = key == THostKey::VolumeUp ? VolumeStep : -VolumeStep;
-        FSettings.Volume = std::clamp(FSettings.Volume + step, LeastVolume, MostVolume);
-        // A volume key brings the sound back, as desktop mixers do.
-        const bool wasMuted = FSettings.Muted;
-        FSettings.Muted = false;
+        const TSoundLevel before{FSettings.Volume, FSettings.Muted};
+        const TSoundLevel after = AfterSoundKey(before, *SoundKeyOf(key));
+        FSettings.Volume = after.Volume;
+        FSettings.Muted = after.Muted;
         VolumeChanged();
-        Keep(TSetting::Volume);
-        if (wasMuted) Keep(TSetting::Muted);
+        if (key != THostKey::Mute) Keep(TSetting::Volume);
+        if (after.Muted != before.Muted) Keep(TSetting::Muted);
         return;
       }
       case THostKey::Screenshot: TakePicture(); return;
@@ -403,6 +401,27 @@ class TSdlHost : public THost {
       overlay.HoldLabel = HoldLabel();
     }
     return overlay;
+  }
+
+  // A game starts from the title; it reached the table when a name was typed. One that
+  // did not, in a player's first games, is told over the title what the table needs.
+  void CountTheGames(TGameScreen before, TGameScreen now) {
+    if (before == TGameScreen::Title && now == TGameScreen::Play) {
+      FReachedTheTable = false;
+      FGameOn = true;
+      if (FSettings.GamesStarted < MostGamesCounted) {
+        ++FSettings.GamesStarted;
+        Keep(TSetting::GamesStarted);
+      }
+    } else if (now == TGameScreen::NameEntry) {
+      FReachedTheTable = true;
+    } else if (now == TGameScreen::Title && FGameOn) {
+      FGameOn = false;
+      if (!FReachedTheTable && FTableHint && FSettings.GamesStarted <= NewPlayersGames) {
+        FHint = FTableHint();
+        FHintFrom = 0;
+      }
+    }
   }
 
   bool HintShown(uint64_t now) const {
@@ -496,6 +515,9 @@ class TSdlHost : public THost {
   bool FActiveTold = true;      // what the game last heard: in front (FocusGained) or not
   std::string FHint;
   uint64_t FHintFrom = 0;  // when the first frame showed it
+  std::function<std::string()> FTableHint;
+  bool FGameOn = false;           // a game started from the title has not come back to it
+  bool FReachedTheTable = false;  // that game's name went into the table
   bool FPassingOver = false;
 
   std::atomic<bool> FSettingsFaultTold = false;

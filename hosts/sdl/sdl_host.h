@@ -26,6 +26,10 @@ struct TSdlHostSettings {
   std::function<uint64_t()> RealClock;
   // A line shown over the title for a while, for a player new to the game; none: none.
   std::string Hint;
+  // For a player's first games (the player's GamesStarted below NewPlayersGames): what
+  // a game that did not reach the table needed, shown over the title after it as the
+  // hint is. None: nothing said.
+  std::function<std::string()> TableHint;
 };
 
 std::unique_ptr<THost> CreateSdlHost(TSdlHostSettings settings = {});

@@ -77,6 +77,15 @@ void TSdlInput::Tick() { FPadActions.Tick(Now()); }
 
 int32_t TSdlInput::HoldShare() const { return FPadActions.HoldShare(Now()); }
 
+std::optional<TSoundKey> SoundKeyOf(THostKey key) {
+  switch (key) {
+    case THostKey::Mute: return TSoundKey::Mute;
+    case THostKey::VolumeDown: return TSoundKey::VolumeDown;
+    case THostKey::VolumeUp: return TSoundKey::VolumeUp;
+    default: return std::nullopt;
+  }
+}
+
 THostKey TSdlInput::TranslateKey(const SDL_KeyboardEvent& key) {
   const bool down = key.type == SDL_KEYDOWN;
   // Alt+Enter belongs to the host: it switches between full screen and a window, and

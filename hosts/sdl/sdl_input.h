@@ -12,11 +12,14 @@
 
 #include "components/host.h"
 #include "files/bindings.h"
+#include "hosts/host_rules.h"
 #include "hosts/player_keys.h"
 #include "hosts/player_pad.h"
 
 // The keys (and pad buttons) the host keeps for itself, and what one of them asks for now.
 enum class THostKey { None, FullScreen, Mute, VolumeDown, VolumeUp, Screenshot, Help };
+// The host's keys that set the sound, as every host takes them (hosts/host_rules.h).
+std::optional<TSoundKey> SoundKeyOf(THostKey key);
 
 class TSdlInput {
  public:

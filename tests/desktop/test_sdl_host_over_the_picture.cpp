@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,11 +70,12 @@ class OverThePicture : public ::testing::Test {
     SDL_Quit();
   }
 
-  void StartHost(TPlayerSettings player = {}, std::string hint = "") {
+  void StartHost(TPlayerSettings player = {}, std::string hint = "", std::function<std::string()> tableHint = {}) {
     TSdlHostSettings settings;
     settings.Player = player;
     settings.RealClock = [this] { return Now; };
     settings.Hint = std::move(hint);
+    settings.TableHint = std::move(tableHint);
     App = std::make_unique<TApplication>(CreateSdlHost(settings));
     App->Input = &Input;
     App->OnKeyDown = [this](uint16_t key) { KeysHeard.push_back(key); };
@@ -228,6 +230,43 @@ TEST_F(OverThePicture, TheHintGoesWhenPlayBegins) {
   App->Host().ScreenShown(TGameScreen::Play);
   App->Host().Present(Frame);
   EXPECT_EQ(PixelsOtherThan(Window, Blue, Everywhere), 0);
+}
+
+// A new player's game that did not reach the table: back on the title, the host says
+// what the table needs; not after a game that reached it, nor after the first few games.
+TEST_F(OverThePicture, AfterAGameShortOfTheTableTheTitleSaysWhatItNeeds) {
+  struct TCase {
+    int32_t StartedBefore;
+    bool ReachedTheTable;
+    bool Told;
+  };
+  for (const TCase& c : {TCase{0, false, true}, TCase{0, true, false}, TCase{NewPlayersGames - 1, false, true},
+                         TCase{NewPlayersGames, false, false}}) {
+    TPlayerSettings player;
+    player.GamesStarted = c.StartedBefore;
+    int32_t asked = 0;
+    StartHost(player, "", [&asked] {
+      ++asked;
+      return std::string("The table starts at 1,000");
+    });
+    App->Host().ScreenShown(TGameScreen::Play);
+    App->Host().Present(Frame);
+    EXPECT_EQ(PixelsOtherThan(Window, Blue, Everywhere), 0) << "nothing over play";
+    if (c.ReachedTheTable) {
+      App->Host().ScreenShown(TGameScreen::NameEntry);
+      App->Host().ScreenShown(TGameScreen::Play);
+    }
+    App->Host().ScreenShown(TGameScreen::Title);
+    App->Host().Present(Frame);
+    EXPECT_EQ(PixelsOtherThan(Window, Blue, TopFifth) > 500, c.Told)
+        << c.StartedBefore << " games before, the table " << (c.ReachedTheTable ? "reached" : "missed");
+    EXPECT_EQ(asked, c.Told ? 1 : 0);
+    Now += 9000;
+    App->Host().Present(Frame);
+    EXPECT_EQ(PixelsOtherThan(Window, Blue, Everywhere), 0) << "said once, for a while";
+    App.reset();
+    SDL_Quit();
+  }
 }
 
 TEST_F(OverThePicture, TheKeysThePlayerChose) {

@@ -179,6 +179,7 @@ TEST_F(HallGameFolder, LinksEveryGameToTheGameItServes) {
   const auto page = client.Get("/");
   ASSERT_TRUE(page);
   EXPECT_NE(page->body.find("<a href=\"game/marovane.html#watch=" + id + "\">Watch</a>"), std::string::npos);
+  EXPECT_NE(page->body.find("<a class=\"play\" href=\"game/marovane.html\">Play Marovane</a>"), std::string::npos);
   // The hall's own page keeps its own policy: nothing from anywhere.
   EXPECT_EQ(page->get_header_value("Content-Security-Policy").rfind("default-src 'none'", 0), 0u);
 }

@@ -101,6 +101,29 @@ TEST(HallPage, EscapesNamesInHtmlAndJson) {
   EXPECT_EQ(nlohmann::json::parse(JsonText(EntryJson(entry, "m.html"))).at("name"), "\xEF\xBF\xBD");
 }
 
+// "Play" and "Watch" lead to the game's page when the hall knows one, and are not there
+// when it knows none (they would lead nowhere); the recording is always there.
+TEST(HallPage, LinksTheGamesPageOnlyWhenThereIsOne) {
+  THallEntry entry;
+  entry.Id = std::string(64, 'b');
+  entry.Name = "ACE";
+  entry.Rank = 1;
+  struct TCase {
+    const char* GamePage;
+    bool Links;
+  };
+  for (const TCase c : {TCase{"game/marovane.html", true}, TCase{"/play/", true}, TCase{"", false}}) {
+    const std::string page = HallPage({entry}, {}, c.GamePage);
+    const std::string watch = "<a href=\"" + std::string(c.GamePage) + "#watch=" + entry.Id + "\">Watch</a>";
+    const std::string play = "<a class=\"play\" href=\"" + std::string(c.GamePage) + "\">Play Marovane</a>";
+    EXPECT_EQ(page.find(watch) != std::string::npos, c.Links) << c.GamePage;
+    EXPECT_EQ(page.find(play) != std::string::npos, c.Links) << c.GamePage;
+    EXPECT_EQ(page.find("Watch") != std::string::npos, c.Links) << c.GamePage;
+    EXPECT_NE(page.find("<a href=\"/api/games/" + entry.Id + "/recording\" download>Recording</a>"), std::string::npos);
+    EXPECT_EQ(EntryJson(entry, c.GamePage).contains("watch"), c.Links) << c.GamePage;
+  }
+}
+
 TEST(HallPage, TellsTimesAsPeopleReadThem) {
   EXPECT_EQ(PlayingTime(0), "0:00");
   EXPECT_EQ(PlayingTime(1663), "0:33");
@@ -188,7 +211,8 @@ TEST(HallCommandLine, WithAGameFolderLinksToTheGameItServes) {
     const char* GamePage;
   };
   for (const TCase& c : std::vector<TCase>{
-           {{"--database", "h"}, "", "marovane.html"},
+           {{"--database", "h"}, "", ""},
+           {{"--database", "h", "--game-page", "marovane.html"}, "", "marovane.html"},
            {{"--database", "h", "--game-folder", "build-web"}, "build-web", "game/marovane.html"},
            {{"--game-folder=build-web", "--database", "h", "--game-page", "/play/"}, "build-web", "/play/"},
            {{"--game-page", "/play/", "--game-folder", "build-web", "--database", "h"}, "build-web", "/play/"},

@@ -194,7 +194,7 @@ TEST_P(HallServer, TakesAWholeGameAndShowsIt) {
   EXPECT_EQ(entry.at("score"), recording.FinalScore);
   EXPECT_EQ(entry.at("speed"), 100);
   EXPECT_EQ(entry.at("frames"), recording.Frames);
-  EXPECT_EQ(entry.at("watch"), "marovane.html#watch=" + id);
+  EXPECT_FALSE(entry.contains("watch")) << "no page of the game to watch it on";
 
   const auto fetched = client.Get("/api/games/" + id);
   ASSERT_TRUE(fetched);
@@ -231,7 +231,8 @@ TEST_P(HallServer, TakesAWholeGameAndShowsIt) {
   EXPECT_EQ(page->get_header_value("Content-Type"), "text/html; charset=utf-8");
   EXPECT_NE(page->body.find("<td>&lt;B&amp;&quot;&#39;&gt;</td>"), std::string::npos);
   EXPECT_EQ(page->body.find(HallGames::MarkupNameText), std::string::npos);
-  EXPECT_NE(page->body.find("<a href=\"marovane.html#watch=" + id + "\">Watch</a>"), std::string::npos);
+  EXPECT_EQ(page->body.find("Watch"), std::string::npos) << "no page of the game to watch it on";
+  EXPECT_EQ(page->body.find("Play Marovane"), std::string::npos);
   EXPECT_NE(page->body.find("<td>ACE</td>"), std::string::npos);
 }
 

@@ -296,8 +296,9 @@ function countPixels(picture, x0, y0, x1, y1, test) {
   for (let y = y0; y < y1; ++y) for (let x = x0; x < x1; ++x) if (test(picture.at(x, y))) ++n;
   return n;
 }
-// The heads-up text (white at the top left) shows in play, not on the title.
-const inPlay = (picture) => countPixels(picture, 0, 0, 90, 40, isWhite) > 60;
+// The heads-up text (white at the top left) shows in play, not on the title; below one
+// to one the page scales the picture smoothly, and the white letters blend with the water.
+const inPlay = (picture) => countPixels(picture, 0, 0, 90, 40, ([r, g]) => r > 110 && g > 110) > 40;
 
 // Text on the picture, read by tesseract from a crop of the screenshot. The ink is the
 // brighter of red and green (the game's texts are white, aqua or red on water blue), or,
@@ -382,6 +383,11 @@ const title = await gamePicture('title.png', page);
 check(!inPlay(title), 'the key that passed the gate did not reach the game (the title is up, not play)');
 check(isWaterBlue(title.at(400, 300)) || countPixels(title, 380, 280, 420, 320, isWaterBlue) > 800,
   'the title screen is water blue in the middle');
+// A new player's line over the title: how to start, and where the help is.
+const newPlayersHint = await page.evaluate(() => [document.getElementById('hint').classList.contains('shown'),
+  document.getElementById('hint').textContent]);
+check(newPlayersHint[0] && newPlayersHint[1] === 'Z or Space to start \u00b7 F2 for help',
+  `a new player's line shows over the title: "${newPlayersHint[1]}"`);
 const focused = await page.evaluate(() => document.activeElement && document.activeElement.id);
 check(focused === 'canvas', `the canvas has the keyboard (the focus is on "${focused}")`);
 const cursor = await page.evaluate(() => getComputedStyle(document.getElementById('canvas')).cursor);
@@ -412,6 +418,31 @@ check(/Score/.test(hud) && /Lives/.test(hud) && /Le[vw]el/.test(hud), `play: the
 let changed = 0;
 for (let y = 0; y < 600; y += 4) for (let x = 0; x < 800; x += 4) if (play1.at(x, y).join() !== play2.at(x, y).join()) ++changed;
 check(changed > 50, `play: the picture changes from frame to frame (${changed} sampled pixels differ)`);
+
+// The help: the page's button and F2 (F1 is the browser's) bring the game's own page over
+// the picture, the game waits behind it, and the first key only takes it away: Escape
+// then neither ends the game nor reaches it.
+for (const [how, open] of [['the Help button', () => page.click('#help-button')], ['F2', () => page.keyboard.press('F2')]]) {
+  await open();
+  const up = await waitFor('the help', () => page.evaluate(() => marovane.help.shown), 10000);
+  const heldAt = await framesRun(page);
+  const sheet = await gamePicture(`help-${how.replace(/\W+/g, '-')}.png`, page);
+  const heading = readText(sheet, 20, 12, 300, 46, 'help-heading.png');
+  // The chart: the creatures by name, and at each stage EAT in green or DEADLY in red.
+  const chart = readText(sheet, 146, 160, 420, 420, 'help-chart.png');
+  const eat = countPixels(sheet, 432, 160, 780, 420, ([r, g, b]) => g > 180 && r < 140 && b < 140);
+  const deadly = countPixels(sheet, 432, 160, 780, 420, ([r, g, b]) => r > 200 && g < 120 && b < 120);
+  const stood = (await framesRun(page)) - heldAt;
+  await page.keyboard.press('Escape');
+  const gone = await waitFor('the help to go', () => page.evaluate(() => !marovane.help.shown), 10000);
+  const on = gone && await waitFrames(10, page);
+  const after = await gamePicture(null, page);
+  check(up && stood === 0 && /How to play/.test(heading) && /smallest fish/.test(chart) && /shark/.test(chart) &&
+    eat > 100 && deadly > 100 && on && inPlay(after) && !(await pageState(page)).ended,
+    `${how} opens the help over the picture, the game standing (${stood} frames): "${heading.trim()}", the chart ` +
+    `names ${JSON.stringify(chart.replace(/\s+/g, ' ').trim().slice(0, 50))}, ${eat} pixels of green EAT and ` +
+    `${deadly} of red DEADLY; Escape takes it away and play goes on`);
+}
 
 // F7 to F9, as on the desktop: the bar over the picture, the footer, kept for next time.
 const soundLine = () => page.$eval('#sound', (e) => e.textContent);
@@ -720,6 +751,58 @@ const table = await readTextUntil(page, (text) => /REPLAY 2/.test(text) && /MARI
   again, 240, 345, 560, 555, 'table-text.png');
 check(/REPLAY 2/.test(table) && /MARINA/.test(table), `the title screen's table shows the name after a reload: ${JSON.stringify(table.trim())}`);
 
+// A laptop's 1366 x 768 screen leaves the browser a window 657 px tall: the picture is
+// shown below one to one, scaled smoothly. The title's table as the page shows it is
+// compared with the game's own picture (the canvas's pixels) scaled smoothly and scaled
+// to the nearest pixel, the game standing while the window is away.
+await page.setViewport({ width: 1366, height: 657 });
+await waitFor('the smaller window', () => page.evaluate(() => document.getElementById('canvas').classList.contains('smooth')), 10000);
+await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
+await waitFor('the game to stand', async () => {
+  const before = await framesRun(page);
+  await sleep(300);
+  return (await framesRun(page)) === before;
+}, 10000);
+await page.evaluate(() => { document.getElementById('paused').style.visibility = 'hidden'; });
+const laptop = await gamePicture('laptop-title.png', page);
+const [tableLeft, tableTop, tableRight, tableBottom] = [240, 345, 560, 555];
+const references = await page.evaluate((x0, y0, x1, y1) => {
+  const canvas = document.getElementById('canvas'), box = canvas.getBoundingClientRect();
+  const scale = Math.min(box.width / 800, box.height / 600);
+  const scaled = (smooth) => {
+    const out = document.createElement('canvas');
+    out.width = Math.round(800 * scale);
+    out.height = Math.round(600 * scale);
+    const context = out.getContext('2d');
+    context.imageSmoothingEnabled = smooth;
+    context.imageSmoothingQuality = 'low';
+    context.drawImage(canvas, 0, 0, out.width, out.height);
+    return out.toDataURL('image/png');
+  };
+  return { scale, smooth: scaled(true), crisp: scaled(false) };
+}, tableLeft, tableTop, tableRight, tableBottom);
+await page.evaluate(() => {
+  document.getElementById('paused').style.visibility = '';
+  window.dispatchEvent(new FocusEvent('focus'));
+});
+// Mean difference per channel between the page's crop and a reference's.
+const difference = (dataUrl) => {
+  const reference = decodePng(Buffer.from(dataUrl.split(',')[1], 'base64'));
+  let sum = 0, n = 0;
+  for (let y = Math.ceil(tableTop * laptop.scale); y < Math.floor(tableBottom * laptop.scale); ++y) {
+    for (let x = Math.ceil(tableLeft * laptop.scale); x < Math.floor(tableRight * laptop.scale); ++x) {
+      const a = laptop.shot.at(Math.round(laptop.left) + x, Math.round(laptop.top) + y), b = reference.at(x, y);
+      sum += Math.abs(a[0] - b[0]) + Math.abs(a[1] - b[1]) + Math.abs(a[2] - b[2]);
+      n += 3;
+    }
+  }
+  return sum / n;
+};
+const smoothDifference = difference(references.smooth), crispDifference = difference(references.crisp);
+check(references.scale < 1 && smoothDifference < 4 && smoothDifference * 2 < crispDifference,
+  `at 1366 x 657 the picture is scaled to ${references.scale.toFixed(3)}, smoothly: the title's table differs from the ` +
+  `game's picture scaled smoothly by ${smoothDifference.toFixed(2)} a channel, scaled to the nearest pixel by ${crispDifference.toFixed(2)}`);
+
 // Escape on the title ends the game, and the page says so.
 await page.keyboard.press('Escape');
 check(await waitFor('the end', () => page.evaluate(() => document.getElementById('ended').classList.contains('shown')), 10000),
@@ -776,6 +859,44 @@ for (const [width, height] of [[844, 390], [390, 844]]) {
   await tapAt(session, ...at(controls.button1));
   await waitFrames(20, on);
   check(inPlay(await gamePicture(`touch-${name}-play.png`, on)), `${name}: button 1 starts play`);
+  // Every control a finger can hit, 44 CSS px across at the least, and the buttons say
+  // what they do.
+  const targets = await on.evaluate(() => [...document.querySelectorAll('#touch .control, #bar button, #name-form *')]
+    .filter((e) => e.getClientRects().length > 0 && getComputedStyle(e).display !== 'none' && !e.classList.contains('knob'))
+    .map((e) => { const r = e.getBoundingClientRect(); return [e.dataset.control || e.id || e.className, Math.min(r.width, r.height), e.innerText]; }));
+  const labels = Object.fromEntries(targets.map(([what, , text]) => [what, text.replace(/\s+/g, ' ')]));
+  check(targets.length >= 6 && targets.every(([, side]) => side >= 44) && /start/.test(labels.button1) &&
+    /boost/.test(labels.button1) && /stop/.test(labels.button2),
+    `${name}: every control is 44 px or more on its short side (${targets.map(([what, side]) => `${what} ${Math.round(side)}`).join(', ')}); ` +
+    `button 1 says "${labels.button1}", button 2 "${labels.button2}"`);
+  // The score, lives and level, large and outside the picture, as the game holds them.
+  const readout = await on.evaluate(() => {
+    const box = document.getElementById('readout').getBoundingClientRect();
+    const picture = document.getElementById('canvas').getBoundingClientRect();
+    const style = getComputedStyle(document.getElementById('readout'));
+    return { shown: style.display !== 'none', font: parseFloat(style.fontSize), text: document.getElementById('readout').innerText,
+      score: document.getElementById('readout-score').textContent,
+      outside: box.bottom <= picture.top + 1 || box.top >= picture.bottom - 1 || box.right <= picture.left + 1 || box.left >= picture.right - 1,
+      inside: box.left >= 0 && box.top >= 0 && box.right <= innerWidth + 1 && box.bottom <= innerHeight + 1, game: marovane.readout };
+  });
+  check(readout.shown && readout.outside && readout.inside && readout.font >= 18 &&
+    /Score/.test(readout.text) && /Lives/.test(readout.text) && /Level/.test(readout.text) &&
+    readout.score === String(readout.game.score) && readout.game.playing && readout.game.lives > 0,
+    `${name}: the score, lives and level shown large (${readout.font} px) outside the picture: "${readout.text.replace(/\s+/g, ' ')}"`);
+  // The help from the touch layout: the game's page over the picture, the game standing;
+  // a tap takes it away.
+  await tapAt(session, ...at(controls.help));
+  const helpUp = await waitFor('the help', () => on.evaluate(() => marovane.help.shown), 10000);
+  const helpAt = await framesRun(on);
+  const helpSheet = await gamePicture(`touch-${name}-help.png`, on);
+  const helpStood = (await framesRun(on)) - helpAt;
+  // The sheet's dark blue in its margin, where the game's picture is water.
+  const [r, g, b] = helpSheet.at(24, 300);
+  await tapAt(session, ...at(controls.stick));
+  const helpGone = await waitFor('the help to go', () => on.evaluate(() => !marovane.help.shown), 10000);
+  check(helpUp && helpStood === 0 && r < 40 && g < 50 && b > 30 && b < 100 && helpGone && await waitFrames(10, on) &&
+    inPlay(await gamePicture(null, on)),
+    `${name}: "?" opens the help over the picture (its sheet ${r},${g},${b}), the game standing; a tap takes it away and play goes on`);
   // The stick: it centres where the thumb lands; eight directions past the dead zone.
   const [sx, sy] = at(controls.stick);
   const reach = controls.stick.radius * 0.8;
@@ -842,6 +963,23 @@ for (const [width, height] of [[844, 390], [390, 844]]) {
       hiddenControls: getComputedStyle(document.querySelector('#touch .control')).display === 'none' };
   });
   check(field.hiddenControls, `${name}: at the name entry the page offers a field for the system keyboard, the buttons put away`);
+  const nameTargets = await on.evaluate(() => ['#name', '#name-form button'].map((selector) => {
+    const e = document.querySelector(selector), r = e.getBoundingClientRect();
+    return [selector, Math.round(r.width), Math.round(r.height), parseFloat(getComputedStyle(e).fontSize)];
+  }));
+  check(nameTargets.every(([, w, h, font]) => Math.min(w, h) >= 44 && font >= 16),
+    `${name}: the name field and OK are 44 px or more, their text 16 px or more (${nameTargets.map((t) => t.join(' ')).join('; ')})`);
+  // The large score is the game's: the one its table takes.
+  const entryScore = (table, wanted) => {
+    for (let k = 0; k * 28 < table.length; ++k) {
+      const entry = table.slice(k * 28, k * 28 + 28);
+      if (String.fromCharCode(...entry.slice(1, 1 + entry[0])).replace(/_+$/, '').trim() === wanted) {
+        return entry[24] | (entry[25] << 8) | (entry[26] << 16) | (entry[27] << 24);
+      }
+    }
+    return -1;
+  };
+  const scoreShown = await on.evaluate(() => [marovane.readout.score, document.getElementById('readout-score').textContent]);
   await gamePicture(`touch-${name}-name.png`, on);
   await tapAt(session, field.x, field.y);
   await on.evaluate(() => { window.scoresKept = 0; Module.onScoresKept = () => ++window.scoresKept; });
@@ -855,6 +993,9 @@ for (const [width, height] of [[844, 390], [390, 844]]) {
   check(await waitFor('the table to be kept', () => on.evaluate(() => window.scoresKept > 0), 30000) &&
     sameBytes(await keptTable(on), wantTable),
     `${name}: the name typed by touch (${JSON.stringify(typedName)}) went into the table, the desktop replay's byte for byte`);
+  const gameScore = entryScore(wantTable, 'REPLAY 2');
+  check(gameScore > 0 && scoreShown[0] === gameScore && scoreShown[1] === String(gameScore),
+    `${name}: the large score followed the game's to its end: ${scoreShown[1]}, the score the table took (${gameScore})`);
   check(await waitFor('the field to go', () => on.evaluate(() => !document.getElementById('name-form').classList.contains('shown')), 5000),
     `${name}: the field goes once the name is stored`);
   await on.goto(`${origin}/marovane.html`);
@@ -985,6 +1126,16 @@ console.log('\n== the hall of fame');
     const tookLine = async () => (await on.evaluate(() => marovane.hallLines)).find((line) => /^The hall took/.test(line));
     check(await waitFor('the hall\'s answer', async () => (await tookLine()) !== undefined, 60000),
       `the game went to the hall on its own, and the page says so: ${JSON.stringify(await tookLine())}`);
+    // A touch screen shows no footer: the line shows over the page for a while, there too.
+    const touchSession = await on.createCDPSession();
+    await touchSession.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+    await fingers(touchSession, 'touchStart', [[500, 400]]);
+    await fingers(touchSession, 'touchEnd', []);
+    const toast = await on.evaluate(() => ({ touch: document.body.classList.contains('touch'),
+      bar: document.getElementById('bar').offsetHeight, text: document.getElementById('toast').textContent,
+      shown: getComputedStyle(document.getElementById('toast')).display !== 'none' }));
+    check(toast.touch && toast.bar === 0 && toast.shown && toast.text === await tookLine(),
+      `on a touch screen, the footer hidden, the hall's line shows over the page: "${toast.text}"`);
     const footer = await on.$eval('#hall', (element) => element.textContent);
     const claimed = Number(/: (\d+) points$/.exec(await tookLine() ?? '')?.[1]);
     const keptHere = await keptTable(on);
@@ -1001,6 +1152,23 @@ console.log('\n== the hall of fame');
       ? Module.FS.readdir('/marovane/hall-queue').filter((name) => name.endsWith('.mvrec')) : []));
     check(queueLeft.length === 0, `the game left the page's queue once taken (${queueLeft.length} waiting)`);
     await on.close();
+
+    // The hall's page on a phone: "Play" leads to the game it serves, and nothing is cut
+    // off, every game's Watch and Recording within the screen.
+    {
+      const phone = await hallPage();
+      await phone.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 1 });
+      await phone.goto(`${hallOrigin}/`);
+      const fit = await phone.evaluate(() => ({ width: document.documentElement.scrollWidth,
+        play: document.querySelector('a.play')?.getAttribute('href'),
+        links: [...document.querySelectorAll('td a')].map((a) => { const r = a.getBoundingClientRect(); return [a.textContent, r.left, r.right]; }) }));
+      const names = fit.links.map(([text]) => text);
+      check(fit.width <= 390 && fit.play === 'game/marovane.html' && names.includes('Watch') && names.includes('Recording') &&
+        fit.links.every(([, left, right]) => left >= 0 && right <= 390),
+        `the hall's page fits a phone's 390 px (${fit.width} px wide), "Play" leads to ${fit.play}, ` +
+        `${fit.links.length} links of its games all on the screen`);
+      await phone.close();
+    }
 
     // (b) "Watch" on the hall's page opens the game from the hall, which plays the game
     // through to its end as recorded, frame for frame.

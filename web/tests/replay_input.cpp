@@ -1,5 +1,5 @@
 // For the browser tests only, linked into the replay module: a replay script turned into
-// the input the game's page takes as its test hook (hosts/web/web_host.cpp), one command a
+// the input the game's page takes as its test hook (hosts/web/web_test_input.cpp), one command a
 // line, "F down CODE" ... and "frames N", read by the replay tool's own parser so that the
 // page plays exactly what marovane-replay plays.
 #include <emscripten.h>
