@@ -27,13 +27,16 @@ const char* const Insert = "INSERT INTO hall_games (" HALL_ENTRY_COLUMNS
                            ", game, recording)"
                            " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10) ON CONFLICT DO NOTHING";
 const char* const Holding = "SELECT id FROM hall_games WHERE id = $1 OR game = $2 LIMIT 1";
-// The rank: one more than the games of the board that stand above it.
+// The rank: one more than the games of the board that stand above it. A day's sea is a
+// board of its own (hall/daily_board.h), whatever the speed.
 const char* const Find = "SELECT " HALL_ENTRY_COLUMNS
-                         ", 1 + (SELECT COUNT(*) FROM hall_games above WHERE above.board = entry.board"
+                         ", 1 + (SELECT COUNT(*) FROM hall_games above WHERE"
+                         " (CASE WHEN entry.sea_date IS NULL THEN above.sea_date IS NULL AND above.board = entry.board"
+                         " ELSE above.sea_date = entry.sea_date END)"
                          " AND (above.score > entry.score OR (above.score = entry.score AND above.seq < entry.seq)))"
-                         " FROM hall_games entry WHERE entry.id = $1";
-const char* const Top =
-    "SELECT " HALL_ENTRY_COLUMNS " FROM hall_games WHERE board = $1 ORDER BY score DESC, seq ASC LIMIT $2";
+                         ", entry.sea_date FROM hall_games entry WHERE entry.id = $1";
+const char* const Top = "SELECT " HALL_ENTRY_COLUMNS
+                        " FROM hall_games WHERE board = $1 AND sea_date IS NULL ORDER BY score DESC, seq ASC LIMIT $2";
 const char* const Fetch = "SELECT recording FROM hall_games WHERE id = $1";
 const char* const Remove = "DELETE FROM hall_games WHERE id = $1";
 }  // namespace HallSql

@@ -33,6 +33,9 @@ struct THallEntry {
   int64_t PlayedAt = 0;
   // When the hall took it, by the hall's clock.
   int64_t ReceivedAt = 0;
+  // The date of the day's sea it is a game of ("2026-12-17", hall/daily_board.h); empty
+  // for a game of the clock's seeds.
+  std::string SeaDate;
   // Its place on its board, from 1: by score, and among equal scores the one that came
   // first stays above, as in the game's own table.
   int64_t Rank = 0;
@@ -59,6 +62,8 @@ class THallStore {
   virtual std::optional<std::vector<uint8_t>> Recording(const std::string& id) = 0;
   // The best `limit` of a board, best first, ranked.
   virtual std::vector<THallEntry> Top(THallBoard board, int32_t limit) = 0;
+  // The best `limit` of the board of the day's sea of `date`, best first, ranked.
+  virtual std::vector<THallEntry> TopOfTheDay(const std::string& date, int32_t limit) = 0;
   // Moderation, from the machine only: false when there was no such game.
   virtual bool Remove(const std::string& id) = 0;
 };
@@ -88,7 +93,7 @@ std::vector<std::string> HallSchema(const std::string& counterType, const std::s
 namespace HallSql {
 extern const char* const Insert;   // the entry's columns, then game and recording
 extern const char* const Holding;  // id, game: the id
-extern const char* const Find;     // id: the entry's columns, then its rank
+extern const char* const Find;     // id: the entry's columns, then its rank and its sea's date
 extern const char* const Top;      // board, limit: the entries' columns, best first
 extern const char* const Fetch;    // id: the recording
 extern const char* const Remove;   // id

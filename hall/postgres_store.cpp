@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "hall/connection_pool.h"
+#include "hall/daily_board.h"
 #include "hall/hall_store.h"
 
 namespace {
@@ -20,6 +21,8 @@ struct TPostgresConnection {
     Connection.prepare("top", HallSql::Top);
     Connection.prepare("fetch", HallSql::Fetch);
     Connection.prepare("remove", HallSql::Remove);
+    Connection.prepare("day-date", DailySql::SetDate);
+    Connection.prepare("day-top", DailySql::Top);
   }
   pqxx::connection Connection;
 };
@@ -41,13 +44,22 @@ class TPostgresHallStore : public THallStore {
  public:
   explicit TPostgresHallStore(std::string address)
       : FAddress(std::move(address)), FPool([this] { return Open(); }, MostConnections) {
-    Use([](pqxx::connection& connection) {
+    // The table is made, or brought up to date, on a connection of its own before the
+    // pool's connections prepare their statements, which name every column.
+    try {
+      pqxx::connection connection(FAddress);
       pqxx::work work(connection);
       for (const std::string& statement : HallSchema("BIGINT GENERATED ALWAYS AS IDENTITY", "BYTEA"))
         work.exec(statement);
+      // The date of a day's sea, added in place to a table made before it.
+      work.exec(DailySql::AddColumnIfNone);
+      work.exec(DailySql::Index);
       work.commit();
-      return 0;
-    });
+    } catch (const pqxx::broken_connection& e) {
+      throw THallStoreError("cannot connect to " + DatabaseForShow(FAddress) + ": " + Reason(e));
+    } catch (const std::exception& e) {
+      throw THallStoreError("the database refused: " + Reason(e));
+    }
   }
 
   bool Add(THallEntry& entry, const std::vector<uint8_t>& recording) override {
@@ -57,6 +69,7 @@ class TPostgresHallStore : public THallStore {
           "insert", entry.Id, std::string(BoardName(entry.Board)), entry.Score, entry.Name, entry.Speed, entry.Frames,
           entry.PlayedAt, entry.ReceivedAt, entry.Game, pqxx::binarystring(recording.data(), recording.size()));
       const bool added = inserted.affected_rows() == 1;
+      if (added && !entry.SeaDate.empty()) work.exec_prepared("day-date", entry.Id, entry.SeaDate);
       if (added) {
         const pqxx::result found = work.exec_prepared("find", entry.Id);
         if (!found.empty()) entry.Rank = found[0][8].as<int64_t>();
@@ -82,6 +95,7 @@ class TPostgresHallStore : public THallStore {
       if (found.empty()) return std::nullopt;
       THallEntry entry = EntryFrom(found[0]);
       entry.Rank = found[0][8].as<int64_t>();
+      if (!found[0][9].is_null()) entry.SeaDate = found[0][9].as<std::string>();
       return entry;
     });
   }
@@ -102,6 +116,19 @@ class TPostgresHallStore : public THallStore {
       std::vector<THallEntry> entries;
       for (const pqxx::row& row : work.exec_prepared("top", std::string(BoardName(board)), limit)) {
         entries.push_back(EntryFrom(row));
+        entries.back().Rank = int64_t(entries.size());
+      }
+      return entries;
+    });
+  }
+
+  std::vector<THallEntry> TopOfTheDay(const std::string& date, int32_t limit) override {
+    return Use([&](pqxx::connection& connection) {
+      pqxx::read_transaction work(connection);
+      std::vector<THallEntry> entries;
+      for (const pqxx::row& row : work.exec_prepared("day-top", date, limit)) {
+        entries.push_back(EntryFrom(row));
+        entries.back().SeaDate = date;
         entries.back().Rank = int64_t(entries.size());
       }
       return entries;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "hall/connection_pool.h"
+#include "hall/daily_board.h"
 #include "hall/hall_store.h"
 
 namespace {
@@ -139,6 +140,14 @@ class TSqliteHallStore : public THallStore {
     connection->Run("BEGIN IMMEDIATE");
     try {
       for (const std::string& statement : HallSchema("INTEGER", "BLOB")) connection->Run(statement);
+      // The date of a day's sea, added in place to a table made before it.
+      bool hasDate = false;
+      {
+        TQuery column(*connection, DailySql::HasColumn);
+        hasDate = column.Step();
+      }
+      if (!hasDate) connection->Run(DailySql::AddColumn);
+      connection->Run(DailySql::Index);
       connection->Run("COMMIT");
     } catch (...) {
       connection->Run("ROLLBACK");
@@ -167,6 +176,11 @@ class TSqliteHallStore : public THallStore {
             .Bind(10, recording);
         insert.Step();
         added = insert.Changes() == 1;
+      }
+      if (added && !entry.SeaDate.empty()) {
+        TQuery date(*connection, DailySql::SetDate);
+        date.Bind(1, entry.Id).Bind(2, entry.SeaDate);
+        date.Step();
       }
       if (added) {
         TQuery find(*connection, HallSql::Find);
@@ -202,6 +216,7 @@ class TSqliteHallStore : public THallStore {
     if (!find.Step()) return std::nullopt;
     THallEntry entry = EntryFrom(find);
     entry.Rank = find.Integer(8);
+    entry.SeaDate = find.Text(9);
     return entry;
   }
 
@@ -220,6 +235,19 @@ class TSqliteHallStore : public THallStore {
     std::vector<THallEntry> entries;
     while (top.Step()) {
       entries.push_back(EntryFrom(top));
+      entries.back().Rank = int64_t(entries.size());
+    }
+    return entries;
+  }
+
+  std::vector<THallEntry> TopOfTheDay(const std::string& date, int32_t limit) override {
+    auto connection = FPool.Take();
+    TQuery top(*connection, DailySql::Top);
+    top.Bind(1, date).Bind(2, int64_t(limit));
+    std::vector<THallEntry> entries;
+    while (top.Step()) {
+      entries.push_back(EntryFrom(top));
+      entries.back().SeaDate = date;
       entries.back().Rank = int64_t(entries.size());
     }
     return entries;
