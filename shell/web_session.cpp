@@ -12,6 +12,7 @@
 #include "hosts/web/page_notices.h"
 #include "hosts/web/saved_folder.h"
 #include "hosts/web/web_host.h"
+#include "recordings/daily_sea.h"
 #include "recordings/folder.h"
 #include "shell/recorded_game.h"
 
@@ -28,8 +29,7 @@ constexpr int32_t PassingOverFramesPerTick = 20;
 
 }  // namespace
 
-TWebSession::TWebSession()
-    : FFolder(SavedFolder), FHall(HallQueueOfThePage, FFolder), FNameEntryBefore(NameEntryNone) {
+TWebSession::TWebSession() : FFolder(SavedFolder), FHall(HallQueueOfThePage, FFolder), FNameEntryBefore(NameEntryNone) {
   // The game that stored a name shows the table as it was written.
   FFolder.TableWrittenAgain = [this] {
     if (FRun && FRun->Form() && NameEntryState == NameEntryStored)
@@ -39,10 +39,20 @@ TWebSession::TWebSession()
 
 // ---- Play.
 
-int TWebSession::Play() {
+int TWebSession::Play() { return PlayOn(false); }
+
+int TWebSession::PlayTodaysSea() { return PlayOn(true); }
+
+int TWebSession::PlayOn(bool todaysSea) {
   FRecorder = std::make_unique<TGameRecorder>(RecordingsOfThePage);
   FRecorder->EnteredTheTable = [this](const std::string& path) { FHall.GameEnteredTheTable(path); };
-  FRun = std::make_unique<TGameRun>(std::make_unique<TRecordingHost>(CreateWebHost(), *FRecorder),
+  std::unique_ptr<THost> host = CreateWebHost();
+  if (todaysSea) {
+    auto daily = std::make_unique<TDailySeaHost>(std::move(host));
+    FRecorder->SeaOfTheWorld = [sea = daily.get()] { return sea->SeaOfTheWorld(); };
+    host = std::move(daily);
+  }
+  FRun = std::make_unique<TGameRun>(std::make_unique<TRecordingHost>(std::move(host), *FRecorder),
                                     TRecordedRun{FRecorder.get(), nullptr});
   if (!FRun->FindDisplay()) {
     FRun.reset();
@@ -80,6 +90,12 @@ uint32_t TWebSession::Tick() {
   if (typing != FToldNameEntry) {
     FToldNameEntry = typing;
     TellPageNameEntry(typing);
+  }
+  // The page offers today's sea at the title, never in the middle of a game.
+  const bool title = TitleShowing == FlagSet;
+  if (title != FToldTitle) {
+    FToldTitle = title;
+    TellPageTitleShown(title);
   }
   return wait;
 }

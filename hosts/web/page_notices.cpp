@@ -10,6 +10,14 @@ void TellPageNameEntry(bool typing) {
       typing ? 1 : 0);
 }
 
+void TellPageTitleShown(bool shown) {
+  EM_ASM(
+      {
+        if (Module.onTitleShown) Module.onTitleShown($0 != 0);
+      },
+      shown ? 1 : 0);
+}
+
 void TellPageTheGameEnded() {
   EM_ASM({
     if (Module.onGameEnded) Module.onGameEnded();
@@ -30,7 +38,9 @@ void TellPageALine(const char* handler, const std::string& line, TConsoleLevel l
       handler, line.c_str(), level == TConsoleLevel::Error ? 1 : 0);
 }
 
-void TellPageTheRecordingIsRefused(const std::string& why) { TellPageALine("onWatchRefused", why, TConsoleLevel::Error); }
+void TellPageTheRecordingIsRefused(const std::string& why) {
+  TellPageALine("onWatchRefused", why, TConsoleLevel::Error);
+}
 
 void TellPageTheWatchEnded(const TWatchEnding& ending) {
   EM_ASM(

@@ -9,6 +9,9 @@
 // field for the system keyboard, whose letters it presses as keys.
 void TellPageNameEntry(bool typing);
 
+// The title is up, or no longer: the page offers today's sea only at the title.
+void TellPageTitleShown(bool shown);
+
 // The game has ended (Escape on the title screen): the page says so.
 void TellPageTheGameEnded();
 
