@@ -27,6 +27,9 @@ test: build
 # exercise only the X server (screen) or other programs on the game's files (files: the
 # freedesktop validators, the install tree, the copyright file): make test runs those, and
 # the game's own code they reach is checked here through the headless and SDL host tests.
+# GCC's maybe-uninitialized warning is off here as under ThreadSanitizer: at -O1 with the
+# sanitizers it sees std::function's members in std::regex's automaton as uninitialised,
+# which they are not; the release and debug builds keep the warning.
 asan:
 	@$(MAKE) --no-print-directory test PRESET=asan TEST_LABELS_EXCLUDED="fuzz|package|screen|files"
 
