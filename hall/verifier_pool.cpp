@@ -16,7 +16,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
 #include <sstream>
 
 #include "hall/verifier_box.h"
@@ -35,10 +37,14 @@ constexpr int FirstSpareDescriptor = 10;
 constexpr size_t JobHeader = 8;
 constexpr size_t VerdictHeader = 4;
 constexpr uint32_t MostVerdictBytes = 64 << 10;
-// The wall-clock time a verification may take: its processor time a few times over,
-// for a machine that is busy with other work, and a margin for the worker's start.
+// A verification ends by its processor time, which the kernel counts whatever else the
+// machine is doing, so that a busy hall refuses no game that an idle one takes. The clock
+// ends a worker only when it stopped working: when it took no processor time for
+// StuckSeconds, or when it ran past its processor time three times over and a minute (a
+// worker that a machine far busier than its processors keeps waiting).
 constexpr int32_t WallTimesProcessorTime = 3;
-constexpr int32_t WallMarginSeconds = 10;
+constexpr int32_t WallMarginSeconds = 60;
+constexpr int32_t StuckSeconds = 10;
 
 constexpr const char* ScratchPrefix = "marovane-hall-verifier-";
 
@@ -57,17 +63,15 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
   return true;
 }
 
-// Reads exactly `size` bytes. With a deadline, gives up when it passes (`timedOut`).
+// Reads exactly `size` bytes. With `givenUp`, asks it every second that nothing comes,
+// and stops waiting (`TimedOut`) when it says so.
 enum class TRead { Whole, Closed, Failed, TimedOut };
-TRead ReadExactly(int fd, uint8_t* data, size_t size,
-                  std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt) {
+TRead ReadExactly(int fd, uint8_t* data, size_t size, const std::function<bool()>& givenUp = nullptr) {
   while (size > 0) {
-    if (deadline) {
-      const auto left =
-          std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
-      if (left.count() <= 0) return TRead::TimedOut;
+    if (givenUp) {
+      if (givenUp()) return TRead::TimedOut;
       pollfd wait{fd, POLLIN, 0};
-      const int ready = ::poll(&wait, 1, int(std::min<int64_t>(left.count(), 1000)));
+      const int ready = ::poll(&wait, 1, 1000);
       if (ready < 0 && errno != EINTR) return TRead::Failed;
       if (ready <= 0) continue;
     }
@@ -97,22 +101,54 @@ double ProcessorSeconds() {
 }
 
 // The processor time a running process has taken so far, from the kernel's account of
-// it (/proc/PID/stat, its user and system time in clock ticks); 0 when it cannot be read.
-double ProcessorSecondsOf(pid_t pid) {
+// it (/proc/PID/stat, its user and system time in clock ticks); none when it cannot be read.
+std::optional<double> ReadProcessorSeconds(pid_t pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
   // The name in parentheses may hold spaces: the fields are counted after its end.
   const size_t end = text.rfind(')');
-  if (end == std::string::npos) return 0;
+  if (end == std::string::npos) return std::nullopt;
   std::istringstream fields(text.substr(end + 2));
   std::string field;
   // After the name: state (3) ... utime (14), stime (15).
   for (int32_t k = 3; k < 14 && fields >> field; ++k) {
   }
   unsigned long long user = 0, system = 0;
-  if (!(fields >> user >> system)) return 0;
+  if (!(fields >> user >> system)) return std::nullopt;
   return double(user + system) / double(::sysconf(_SC_CLK_TCK));
 }
+
+double ProcessorSecondsOf(pid_t pid) { return ReadProcessorSeconds(pid).value_or(0); }
+
+// Whether a worker at its job is to be given up: past the longest a verification may
+// take, or taking no processor time for StuckSeconds. Where the kernel's account cannot
+// be read, only the longest counts.
+class TWorkerWatch {
+ public:
+  TWorkerWatch(pid_t pid, int32_t longestSeconds)
+      : FPid(pid),
+        FEnd(Clock::now() + std::chrono::seconds(longestSeconds)),
+        FLastProgress(Clock::now()),
+        FLastSeen(ReadProcessorSeconds(pid)) {}
+
+  bool GivenUp() {
+    const auto now = Clock::now();
+    if (now >= FEnd) return true;
+    const std::optional<double> seen = ReadProcessorSeconds(FPid);
+    if (!seen || !FLastSeen || *seen > *FLastSeen) {
+      FLastSeen = seen;
+      FLastProgress = now;
+    }
+    return now - FLastProgress >= std::chrono::seconds(StuckSeconds);
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  pid_t FPid;
+  Clock::time_point FEnd;
+  Clock::time_point FLastProgress;
+  std::optional<double> FLastSeen;
+};
 
 // The processor time this process may still take: what it took so far and `seconds`
 // more. The kernel sends SIGXCPU when it is spent, which ends the process.
@@ -352,10 +388,10 @@ TVerdict TVerifierPool::Verify(TWorker& worker, const std::vector<uint8_t>& byte
   auto spentOnThis = [&] { return std::max(0.0, worker.ProcessorSecondsAtEnd - processorBefore); };
 
   const int32_t cpu = FSettings.Limits.CpuSeconds;
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::seconds(LongestVerificationSeconds(FSettings.Limits));
+  TWorkerWatch watch(worker.Pid, LongestVerificationSeconds(FSettings.Limits));
+  const std::function<bool()> givenUp = [&watch] { return watch.GivenUp(); };
   uint8_t length[VerdictHeader];
-  TRead read = sent ? ReadExactly(worker.From, length, sizeof length, deadline) : TRead::Failed;
+  TRead read = sent ? ReadExactly(worker.From, length, sizeof length, givenUp) : TRead::Failed;
   std::string answer;
   if (read == TRead::Whole) {
     uint32_t size = 0;
@@ -364,14 +400,15 @@ TVerdict TVerifierPool::Verify(TWorker& worker, const std::vector<uint8_t>& byte
       read = TRead::Failed;
     } else {
       answer.resize(size);
-      read = ReadExactly(worker.From, reinterpret_cast<uint8_t*>(answer.data()), size, deadline);
+      read = ReadExactly(worker.From, reinterpret_cast<uint8_t*>(answer.data()), size, givenUp);
     }
   }
   if (read == TRead::TimedOut) {
     Reap(worker, true);
     TVerdict slow =
         Refusal(StatusUnprocessable, "too-slow",
-                "took longer than " + std::to_string(LongestVerificationSeconds(FSettings.Limits)) + " s to verify");
+                "stopped working (no processor time for " + std::to_string(StuckSeconds) + " s) or took longer than " +
+                    std::to_string(LongestVerificationSeconds(FSettings.Limits)) + " s in all to verify");
     slow.CpuSeconds = spentOnThis();
     return slow;
   }

@@ -8,6 +8,7 @@
 //   WRITE     a file, at $MAROVANE_TEST_ESCAPE
 //   SOCKET    a connection to 127.0.0.1:$MAROVANE_TEST_PORT
 //   FORK      a process of its own
+//   STALL     nothing more: it waits, for ever, for a job the hall will not send
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -85,6 +86,12 @@ TVerdict Misbehave(const std::vector<uint8_t>& bytes, const THallLimits& limits)
     const pid_t child = ::fork();
     if (child == 0) ::_exit(0);
     return child > 0 ? Escaped("forked") : Refused("fork refused");
+  }
+  if (Holds(*recording, "STALL")) {
+    uint8_t never = 0;
+    while (::read(VerifierIn, &never, 1) != 0) {
+    }
+    return Refused("the hall closed the way to its jobs");
   }
   return JudgeRecording(bytes, limits);
 }
