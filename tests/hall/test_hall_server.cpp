@@ -515,29 +515,55 @@ TEST_P(HallServer, CutsAnUploadThatTakesTooLong) {
   EXPECT_TRUE(Board(*hall, "full").empty());
 }
 
+// Two games and eight requests a minute: a bucket of two games, one more every 30 s, and
+// one of eight requests, one more every 7.5 s. However slow the machine, what is let
+// through is what the buckets held and what the time since has put back.
 TEST_P(HallServer, TellsAnAddressThatSendsTooMuchWhenToComeBack) {
   auto hall = StartHall({"--games-per-minute", "2", "--requests-per-minute", "8"});
   httplib::Client client = hall->Client();
+  const auto started = std::chrono::steady_clock::now();
+  auto refilled = [&](double everySeconds) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() / everySeconds;
+  };
   for (const char* game : {HallGames::Whole, HallGames::Slow}) {
     const auto answer = PostGame(client, Game(game));
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->status, 201) << answer->body;
   }
-  const auto third = PostGame(client, Game(HallGames::MarkupName));
-  ASSERT_TRUE(third);
-  EXPECT_EQ(third->status, 429) << third->body;
-  EXPECT_EQ(Json(third).value("error", ""), "too-many-games");
-  EXPECT_GE(std::stoi(third->get_header_value("Retry-After")), 1);
-  // Reading goes on, up to its own bound (eight requests in all, three of them sent).
-  for (int32_t i = 0; i < 5; ++i) {
+  // The next is refused, or, on a machine so slow that the bucket had one again, the one
+  // after it.
+  const std::vector<uint8_t> third = Game(HallGames::MarkupName);
+  int32_t posts = 2, gamesLetThrough = 2;
+  std::string refusal;
+  for (int32_t tries = 0; tries < 6 && refusal.empty(); ++tries) {
+    const auto answer = PostGame(client, third);
+    ASSERT_TRUE(answer);
+    ++posts;
+    if (answer->status != 429) {
+      ++gamesLetThrough;
+      continue;
+    }
+    refusal = Json(answer).value("error", "");
+    EXPECT_GE(std::stoi(answer->get_header_value("Retry-After")), 1);
+  }
+  EXPECT_EQ(refusal, "too-many-games");
+  EXPECT_LE(gamesLetThrough, 2 + refilled(30));
+  // Reading goes on, up to its own bound.
+  int32_t reads = 0;
+  refusal.clear();
+  for (int32_t tries = 0; tries < 40 && refusal.empty(); ++tries) {
     const auto page = client.Get("/api/scores");
     ASSERT_TRUE(page);
-    EXPECT_EQ(page->status, 200) << i;
+    if (page->status == 200) {
+      ++reads;
+    } else {
+      EXPECT_EQ(page->status, 429);
+      refusal = Json(page).value("error", "");
+    }
   }
-  const auto beyond = client.Get("/api/scores");
-  ASSERT_TRUE(beyond);
-  EXPECT_EQ(beyond->status, 429);
-  EXPECT_EQ(Json(beyond).value("error", ""), "too-many-requests");
+  EXPECT_EQ(refusal, "too-many-requests");
+  EXPECT_GE(reads, 8 - posts);
+  EXPECT_LE(posts + reads, 8 + refilled(7.5));
 }
 
 TEST_P(HallServer, IsModeratedOnTheMachineOnlyNeverOverHttp) {
@@ -1130,7 +1156,7 @@ TEST(HallOnSqlite, RefusesToStartOnADatabaseItCannotWrite) {
 // past its memory, nor write a file, nor reach the network, nor start a process. The
 // hall here runs in this process on an SQLite file, with the tests' own verifier that
 // tries each of those (misbehaving_verifier.cpp): each is refused (422 or 500), nothing
-// escapes, and the hall goes on to take a game.
+// escapes, and the hall goes on to take a game. One that stops working is given up.
 TEST(HallVerifiers, PlayInABoxTheyCannotLeave) {
   ::signal(SIGPIPE, SIG_IGN);
   TScratch scratch;
@@ -1177,6 +1203,12 @@ TEST(HallVerifiers, PlayInABoxTheyCannotLeave) {
     EXPECT_TRUE(answer->status == 422 || answer->status == 500) << answer->status << " " << answer->body;
     EXPECT_FALSE(std::filesystem::exists(escape));
   }
+  // A verifier that stops working, taking no processor time, is given up and replaced,
+  // and the game told why, however long its processor time would allow.
+  const auto stalled = PostGame(client, Changed(whole, [](TRecording& r) { r.HighScores[4].Name = "STALL"; }));
+  ASSERT_TRUE(stalled);
+  EXPECT_EQ(stalled->status, 422) << stalled->body;
+  EXPECT_EQ(Json(stalled).value("error", ""), "too-slow") << stalled->body;
   // Nothing came to the port.
   pollfd waiting{listener, POLLIN, 0};
   EXPECT_EQ(::poll(&waiting, 1, 0), 0) << "a verifier connected";
