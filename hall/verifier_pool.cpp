@@ -319,6 +319,22 @@ bool TVerifierPool::Start(TWorker& worker) {
     if (std::string(*variable).rfind("TMPDIR=", 0) != 0) variables.emplace_back(*variable);
   }
   if (madeScratch) variables.push_back("TMPDIR=" + scratch);
+#if defined(__SANITIZE_ADDRESS__)
+  // AddressSanitizer's shadow takes terabytes of address space, which the box cannot
+  // bound: the sanitizer's allocator bounds the worker's memory instead, an allocation at
+  // a time, and its leak check, which traces the process, stays out of the box.
+  std::string sanitizer;
+  for (auto variable = variables.begin(); variable != variables.end(); ++variable) {
+    if (variable->rfind("ASAN_OPTIONS=", 0) == 0) {
+      sanitizer = variable->substr(std::strlen("ASAN_OPTIONS=")) + ":";
+      variables.erase(variable);
+      break;
+    }
+  }
+  variables.push_back("ASAN_OPTIONS=" + sanitizer +
+                      "max_allocation_size_mb=" + std::to_string(FSettings.Limits.VerifierMemoryMiB) +
+                      ":allocator_may_return_null=1:detect_leaks=0");
+#endif
   std::vector<char*> envp;
   for (std::string& variable : variables) envp.push_back(variable.data());
   envp.push_back(nullptr);
