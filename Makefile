@@ -64,18 +64,22 @@ fuzz: deps
 
 # The game as a web page, build-web/marovane.html (README, "Play in the browser"): the
 # browser's tools and libraries first (scripts/web-deps builds those once), then the
-# game for WebAssembly.
+# game for WebAssembly. The players' page has no test hooks; the tests' page, which
+# test-web adds in build-web/test-page/, is removed, so that it is never served.
 WEB_BUILD_DIR = build-web
 web:
 	@scripts/install-deps --web
 	@scripts/web-deps
 	@cmake -S . -B $(WEB_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/web/Toolchain.cmake -DMAROVANE_WEB_DEPS=$$(scripts/web-deps --print) \
-	  -DMAROVANE_TESTS=OFF -DMAROVANE_BENCH=OFF $(CMAKE_ARGS) >/dev/null
+	  -DMAROVANE_TESTS=OFF -DMAROVANE_BENCH=OFF -DMAROVANE_WEB_TEST_HOOKS=OFF $(CMAKE_ARGS) >/dev/null
+	@rm -rf $(WEB_BUILD_DIR)/test-page
 	@cmake --build $(WEB_BUILD_DIR) --target marovane_web -j 2
 
-# The page and the replay tool in headless Chromium, the traces against the desktop's.
+# The page and the replay tool in headless Chromium, the traces against the desktop's;
+# the scripted games through the tests' page, linked once more with its hooks.
 test-web: web build
+	@cmake -S . -B $(WEB_BUILD_DIR) -DMAROVANE_WEB_TEST_HOOKS=ON >/dev/null
 	@cmake --build $(WEB_BUILD_DIR) -j 2
 	@scripts/test-web $(WEB_BUILD_DIR) $(BUILD_DIR)
 

@@ -15,20 +15,26 @@ inline const char* const HallQueueFolderName = "hall-queue";
 constexpr int32_t HallAnswerSeconds = 120;
 constexpr int32_t MostHallAnswerBytes = 64 << 10;
 
-// The hall's answer to one game.
+// The answer to one game, from the hall or from whatever answered at its address.
 struct THallAnswer {
-  int32_t Status = 0;    // the HTTP status; 0 when no answer came
+  int32_t Status = 0;  // the HTTP status; 0 when no answer came
+  // The body was a JSON object (application/json), as every answer of the hall is. A
+  // proxy's, a captive portal's or a plain web server's page is not.
+  bool HallJson = false;
   std::string Location;  // where the hall keeps the entry, when it took it
-  std::string Error;     // the hall's word for a refusal, or why no answer came
-  std::string Reason;    // the hall's sentence for a refusal
+  std::string Error;     // the hall's word for a refusal (from its JSON), or why no answer came
+  std::string Reason;    // the hall's sentence for a refusal (from its JSON)
 };
 
 enum class THallOutcome {
   Taken,         // the hall keeps it now
   AlreadyThere,  // the hall had it already
-  Refused,       // for good: the game is no entry for the hall
-  TryLater,      // no answer, or the hall cannot take it now
+  Refused,       // for good: the hall's own word that the game is no entry for it
+  TryLater,      // no answer, or the hall (or a proxy before it) cannot take it now
+  NoHallThere,   // something answered that is not a hall taking games: the address is wrong
 };
+// Only the hall's own word takes a game off the queue: taken, already there, or refused
+// in the hall's JSON. Anything else keeps it to be tried again.
 THallOutcome OutcomeOf(const THallAnswer& answer);
 
 // What the hall wrote, as the player is shown it: printable ASCII only, and not too long.

@@ -15,15 +15,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Which answers take a game off the queue: all but the hall's "not now", which holds it
-// (and the games behind it) for a later try.
-bool LeavesTheQueue(THallOutcome outcome) { return outcome != THallOutcome::TryLater; }
+// Which answers take a game off the queue: the hall's own word, and nothing else. "Not
+// now", and whatever no hall says, hold it (and the games behind it) for a later try.
+bool LeavesTheQueue(THallOutcome outcome) {
+  switch (outcome) {
+    case THallOutcome::Taken:
+    case THallOutcome::AlreadyThere:
+    case THallOutcome::Refused: return true;
+    case THallOutcome::TryLater:
+    case THallOutcome::NoHallThere: break;
+  }
+  return false;
+}
 
 THallNews::TKind NewsOf(THallOutcome outcome) {
   switch (outcome) {
     case THallOutcome::Taken: return THallNews::Taken;
     case THallOutcome::AlreadyThere: return THallNews::AlreadyThere;
     case THallOutcome::Refused: return THallNews::Refused;
+    case THallOutcome::NoHallThere: return THallNews::NoHallThere;
     case THallOutcome::TryLater: break;
   }
   return THallNews::TryLater;
@@ -69,6 +79,13 @@ THallWording TerminalHallWording(const std::string& url) {
       case THallNews::Taken: return hall + " took " + game;
       case THallNews::AlreadyThere: return hall + " had " + game + " already";
       case THallNews::Refused: return hall + " refused " + game + ": " + RefusalOf(news.Answer);
+      case THallNews::NotRemoved:
+        return "a game that left the queue for the hall of fame stays in it (" + news.Trouble +
+               "); it is not sent again in this run";
+      case THallNews::NoHallThere:
+        return "no hall of fame answers at " + url + " (status " + std::to_string(news.Answer.Status) +
+               ", not a hall's answer): is the address right? " + std::to_string(news.Waiting) +
+               " waiting, to be sent when a hall answers there";
       case THallNews::TryLater: break;
     }
     const std::string why =
@@ -86,6 +103,11 @@ std::string PageHallLine(const THallNews& news) {
     case THallNews::Taken: return "The hall took your game: " + points;
     case THallNews::AlreadyThere: return "The hall had your game already: " + points;
     case THallNews::Refused: return "The hall refused your game of " + points + ": " + RefusalOf(news.Answer);
+    case THallNews::NotRemoved:
+      return "A game that left the queue for the hall stays in it (" + news.Trouble + "); it is not sent again";
+    case THallNews::NoHallThere:
+      return "The site answered your game as no hall does (status " + std::to_string(news.Answer.Status) +
+             "); it will be sent later";
     case THallNews::TryLater: break;
   }
   return news.Answer.Status == 0 ? "The hall cannot be reached; your game will be sent later"
@@ -127,6 +149,8 @@ bool THallQueue::Enqueue(const std::string& recordingPath, std::string& error) {
 std::vector<std::string> THallQueue::Queued() const {
   std::vector<std::string> names = RecordingsNewestFirst(FFolder);
   std::reverse(names.begin(), names.end());
+  std::lock_guard<std::mutex> lock(FLeftMutex);
+  std::erase_if(names, [this](const std::string& name) { return FLeftBehind.contains(name); });
   return names;
 }
 
@@ -136,8 +160,24 @@ void THallQueue::SendQueued() {
 }
 
 void THallQueue::Leave(const std::string& name) {
-  std::error_code ignored;
-  fs::remove(fs::path(FFolder) / name, ignored);
+  const fs::path path = fs::path(FFolder) / name;
+  std::error_code fault;
+  if (!fs::remove(path, fault) && fault) {
+    // Left where it is, the game would be the first in the queue again at once, and sent
+    // again and again: it is remembered as gone instead, and the player told once.
+    {
+      std::lock_guard<std::mutex> lock(FLeftMutex);
+      FLeftBehind.insert(name);
+    }
+    if (!FToldNotRemoved) {
+      FToldNotRemoved = true;
+      THallNews news;
+      news.Kind = THallNews::NotRemoved;
+      news.Game = name;
+      news.Trouble = "cannot remove " + path.string() + ": " + fault.message();
+      Say(news);
+    }
+  }
   if (Changed) Changed();
 }
 
@@ -189,8 +229,8 @@ bool THallQueue::Answered(const std::string& name, const std::vector<uint8_t>& b
     return true;
   }
   FSending = false;
-  if (!FToldUnreachable) {
-    FToldUnreachable = true;
+  if (FTroubleTold != OutcomeOf(answer)) {
+    FTroubleTold = OutcomeOf(answer);
     news.Waiting = Queued().size();
     Say(news);
   }

@@ -13,7 +13,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,9 +41,11 @@ struct THallNews {
     AlreadyThere,  // the hall had it already
     Refused,       // for good (`Answer` says why)
     TryLater,      // the hall cannot take it now, or cannot be reached
+    NoHallThere,   // what answered is no hall that takes games; the game waits
+    NotRemoved,    // a game that left the queue stays in its folder (`Trouble` says why)
   };
   TKind Kind = Taken;
-  std::string Game;  // the queued file's name, for NotQueued
+  std::string Game;  // the queued file's name, for NotQueued and NotRemoved
   std::string Trouble;
   // The points the recording claims; none when it is no recording.
   std::optional<int32_t> Points;
@@ -89,6 +93,8 @@ class THallQueue {
   void SendNext();
   // Acts on the answer; true when the next game may go.
   bool Answered(const std::string& name, const std::vector<uint8_t>& bytes, const THallAnswer& answer);
+  // Takes the game off the queue: its file is removed, or, where it cannot be, the game
+  // is not sent again while the queue lives.
   void Leave(const std::string& name);
   void Say(const THallNews& news);
 
@@ -100,8 +106,14 @@ class THallQueue {
   // than calling into it again.
   bool FPosting = false;
   bool FAnsweredWithinPost = false;
-  bool FToldUnreachable = false;
+  // The trouble last told, so that each is said once, and a new one again.
+  std::optional<THallOutcome> FTroubleTold;
   int32_t FRetrySeconds = 0;
+  // Games that left the queue whose files could not be removed, and whether the player
+  // was told (once). The desktop's tests ask for the queue from another thread.
+  mutable std::mutex FLeftMutex;
+  std::set<std::string> FLeftBehind;
+  bool FToldNotRemoved = false;
   // An answer that comes after the queue is gone finds nothing to do.
   std::shared_ptr<THallQueue*> FSelf;
 };

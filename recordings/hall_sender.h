@@ -1,7 +1,9 @@
 // The desktop's way of sending games to a hall of fame: the hall queue (hall_queue.h)
 // sent by libcurl from a thread of its own, so that the game never waits for the network
 // and shows no dialog. What the hall cannot take now (no answer, busy, too many games at
-// once, a fault of its own) is tried again later, in this run or the next.
+// once, a fault of its own), and whatever answer is not the hall's own (a proxy's, a
+// captive portal's, a plain web server's at a wrong address), is tried again later, in
+// this run or the next.
 #pragma once
 
 #include <atomic>
@@ -23,6 +25,10 @@ class TGameRecorder;
 using THallPost = std::function<THallAnswer(const std::string& url, const std::vector<uint8_t>& bytes,
                                             const std::atomic<bool>& stop)>;
 THallAnswer PostToHall(const std::string& url, const std::vector<uint8_t>& bytes, const std::atomic<bool>& stop);
+// Asks the address `url` for the hall's scores: true when they come back in the hall's
+// own shape; otherwise `answer` says what came instead (no answer, a page, another JSON),
+// never as the hall's word on a game.
+bool LookForTheHall(const std::string& url, const std::atomic<bool>& stop, THallAnswer& answer);
 
 class THallSender {
  public:
@@ -81,6 +87,8 @@ class THallSender {
   std::condition_variable FWake;
   bool FWoken = false;
   std::atomic<bool> FStopping{false};
+  // A hall answered at the address, in this run: its games may go.
+  bool FFoundTheHall = false;
   // What the queue asked for when the hall could not take a game: a try again after this
   // many seconds; 0 when nothing waits for the hall.
   int32_t FRetrySeconds = 0;

@@ -10,6 +10,7 @@ void TPageHall::TFetchTransport::Post(const std::vector<uint8_t>& bytes,
                 [answered = std::move(answered)](const THallReply& reply) {
                   THallAnswer answer;
                   answer.Status = reply.Status;
+                  answer.HallJson = reply.HallJson;
                   answer.Error = reply.Error;
                   answer.Reason = reply.Reason;
                   answer.Location = reply.Location;

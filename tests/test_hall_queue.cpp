@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <fstream>
 
 #include "recordings/hall_queue.h"
 #include "tests/recording_test_support.h"
@@ -21,25 +22,35 @@ class TFakeHall : public THallTransport {
   void Post(const std::vector<uint8_t>& bytes, std::function<void(const THallAnswer&)> answered) override {
     Posted.push_back(bytes);
     FWaiting.push_back(std::move(answered));
+    if (WhilePosting) WhilePosting();
     if (!AtOnce.empty()) {
       const int32_t status = AtOnce.front();
       AtOnce.pop_front();
-      Answer(status);
+      // The hall names every refusal in its JSON.
+      Answer(status, status >= 400 ? "refused" : "");
     }
   }
   bool Waiting() const { return !FWaiting.empty(); }
+  // The hall's own answer, in its JSON.
   void Answer(int32_t status, const std::string& error = "", const std::string& reason = "") {
+    THallAnswer answer;
+    answer.Status = status;
+    answer.HallJson = status != 0;
+    answer.Error = error;
+    answer.Reason = reason;
+    AnswerWith(answer);
+  }
+  // An answer as it came, from the hall or from whatever answered in its place.
+  void AnswerWith(const THallAnswer& answer) {
     ASSERT_FALSE(FWaiting.empty()) << "nothing was posted";
     auto answered = std::move(FWaiting.front());
     FWaiting.pop_front();
-    THallAnswer answer;
-    answer.Status = status;
-    answer.Error = error;
-    answer.Reason = reason;
     answered(answer);
   }
   std::vector<std::vector<uint8_t>> Posted;
   std::deque<int32_t> AtOnce;
+  // What happens while a game is on its way, before the hall answers.
+  std::function<void()> WhilePosting;
 
  private:
   std::deque<std::function<void(const THallAnswer&)>> FWaiting;
@@ -87,48 +98,94 @@ class HallQueue : public ::testing::Test {
   std::optional<TRecording> FGame;
 };
 
-TEST_F(HallQueue, TellsWhatBecameOfEachGameAndKeepsWhatTheHallCannotTakeNow) {
+// A game leaves the queue only on the hall's own word: taken, already there, or refused
+// in the hall's JSON. Whatever else answers (a proxy's 403, a captive portal's page, a
+// plain server's 404 at an address that is the game's page, a redirection), and the
+// hall's "not now", keep it to be tried again.
+TEST_F(HallQueue, TellsWhatBecameOfEachGameAndKeepsAllButTheHallsOwnWord) {
   struct TCase {
     int32_t Status;
+    bool HallJson;  // the body was a JSON object, as the hall answers
     const char* Error;
     const char* Reason;
-    bool StaysQueued;
+    THallOutcome Outcome;
     const char* Line;  // what the player is told
   };
+  const char* const later = "The hall cannot take your game now";
   const std::vector<TCase> cases = {
-      {201, "", "", false, "The hall took your game: 1234 points"},
-      {200, "", "", false, "The hall took your game: 1234 points"},
-      {409, "already-taken", "this recording is in the hall already", false,
+      {201, true, "", "", THallOutcome::Taken, "The hall took your game: 1234 points"},
+      {409, true, "already-taken", "this recording is in the hall already", THallOutcome::AlreadyThere,
        "The hall had your game already: 1234 points"},
-      {422, "not-reproduced", "the game did not play as recorded: at frame 7", false,
+      {422, true, "not-reproduced", "the game did not play as recorded: at frame 7", THallOutcome::Refused,
        "The hall refused your game of 1234 points: the game did not play as recorded: at frame 7 (status 422)"},
-      {413, "too-large", "", false, "The hall refused your game of 1234 points: too-large (status 413)"},
-      {400, "not-a-recording", "bad\x1b[2J\nbytes", false,
+      {413, true, "too-large", "", THallOutcome::Refused,
+       "The hall refused your game of 1234 points: too-large (status 413)"},
+      {415, true, "compressed", "", THallOutcome::Refused,
+       "The hall refused your game of 1234 points: compressed (status 415)"},
+      {411, true, "length-required", "", THallOutcome::Refused,
+       "The hall refused your game of 1234 points: length-required (status 411)"},
+      {400, true, "not-a-recording", "bad\x1b[2J\nbytes", THallOutcome::Refused,
        "The hall refused your game of 1234 points: bad?[2J?bytes (status 400)"},
-      {0, "Failed to fetch", "", true, "The hall cannot be reached; your game will be sent later"},
-      {503, "busy", "", true, "The hall cannot take your game now (status 503); it will be sent later"},
-      {429, "too-many-games", "", true, "The hall cannot take your game now (status 429); it will be sent later"},
-      {408, "too-slow", "", true, "The hall cannot take your game now (status 408); it will be sent later"},
-      {500, "server-fault", "", true, "The hall cannot take your game now (status 500); it will be sent later"},
-      {302, "", "", true, "The hall cannot take your game now (status 302); it will be sent later"},
+      // Not now: no answer, the hall's trouble or too much at once, whoever says it.
+      {0, false, "Failed to fetch", "", THallOutcome::TryLater,
+       "The hall cannot be reached; your game will be sent later"},
+      {503, true, "busy", "", THallOutcome::TryLater, later},
+      {429, true, "too-many-games", "", THallOutcome::TryLater, later},
+      {408, true, "too-slow", "", THallOutcome::TryLater, later},
+      {500, true, "server-fault", "", THallOutcome::TryLater, later},
+      {502, false, "", "", THallOutcome::TryLater, later},
+      {429, false, "", "", THallOutcome::TryLater, later},
+      // Not the hall's word: pages, other JSON, answers no hall gives to a game.
+      {403, false, "", "", THallOutcome::NoHallThere, "The site answered your game as no hall does (status 403)"},
+      {404, false, "", "", THallOutcome::NoHallThere, "The site answered your game as no hall does (status 404)"},
+      {422, false, "", "", THallOutcome::NoHallThere, "The site answered your game as no hall does (status 422)"},
+      {201, false, "", "", THallOutcome::NoHallThere, "The site answered your game as no hall does (status 201)"},
+      {200, true, "", "", THallOutcome::NoHallThere, "The site answered your game as no hall does (status 200)"},
+      {302, false, "", "", THallOutcome::NoHallThere, "The site answered your game as no hall does (status 302)"},
+      {409, true, "", "", THallOutcome::NoHallThere, "The site answered your game as no hall does (status 409)"},
+      {400, true, "", "", THallOutcome::NoHallThere, "The site answered your game as no hall does (status 400)"},
+      {401, true, "unauthorized", "", THallOutcome::NoHallThere,
+       "The site answered your game as no hall does (status 401)"},
+      {403, true, "forbidden", "", THallOutcome::NoHallThere,
+       "The site answered your game as no hall does (status 403)"},
+      {404, true, "not-found", "there is nothing here", THallOutcome::NoHallThere,
+       "The site answered your game as no hall does (status 404)"},
+      {405, true, "method-not-allowed", "", THallOutcome::NoHallThere,
+       "The site answered your game as no hall does (status 405)"},
   };
   const std::string name = "2026-12-16_19-04-33_score-01234.mvrec";
   const std::vector<uint8_t> bytes = Recording(1234, name);
+  int32_t number = 0;
   for (const TCase& c : cases) {
+    const std::string which =
+        std::to_string(c.Status) + (c.HallJson ? " in the hall's JSON " : " as a page ") + c.Error;
+    THallAnswer answer;
+    answer.Status = c.Status;
+    answer.HallJson = c.HallJson;
+    answer.Error = c.Error;
+    answer.Reason = c.Reason;
+    EXPECT_EQ(OutcomeOf(answer), c.Outcome) << which;
+
     TFakeHall hall;
-    THallQueue queue((Folder.Path() / ("queue-" + std::to_string(c.Status) + c.Error)).string(), hall, PageHallLine);
+    THallQueue queue((Folder.Path() / ("queue-" + std::to_string(++number))).string(), hall, PageHallLine);
     std::vector<std::string> lines;
+    std::vector<int32_t> waits;
     queue.Tell = [&lines](const std::string& line) { lines.push_back(line); };
+    queue.TryAgainIn = [&waits](int32_t seconds) { waits.push_back(seconds); };
     std::string error;
     ASSERT_TRUE(queue.Enqueue(Home.Recordings() + "/" + name, error)) << error;
     queue.SendQueued();
-    ASSERT_EQ(hall.Posted.size(), 1u) << c.Status;
-    EXPECT_TRUE(hall.Posted[0] == bytes) << c.Status << ": the recording went otherwise than written";
-    hall.Answer(c.Status, c.Error, c.Reason);
-    EXPECT_EQ(queue.Queued().size(), c.StaysQueued ? 1u : 0u) << c.Status;
-    ASSERT_EQ(lines.size(), 1u) << c.Status;
-    EXPECT_EQ(lines[0], c.Line) << c.Status;
-    EXPECT_FALSE(queue.Sending()) << c.Status;
+    ASSERT_EQ(hall.Posted.size(), 1u) << which;
+    EXPECT_TRUE(hall.Posted[0] == bytes) << which << ": the recording went otherwise than written";
+    hall.AnswerWith(answer);
+    const bool leaves = c.Outcome == THallOutcome::Taken || c.Outcome == THallOutcome::AlreadyThere ||
+                        c.Outcome == THallOutcome::Refused;
+    EXPECT_EQ(queue.Queued().size(), leaves ? 0u : 1u) << which;
+    // What stays is tried again after the wait that grows.
+    EXPECT_EQ(waits, leaves ? std::vector<int32_t>{} : std::vector<int32_t>{30}) << which;
+    ASSERT_EQ(lines.size(), 1u) << which;
+    EXPECT_TRUE(lines[0].starts_with(c.Line)) << which << ": " << lines[0];
+    EXPECT_FALSE(queue.Sending()) << which;
   }
 }
 
@@ -176,6 +233,74 @@ TEST_F(HallQueue, SendsOneGameAtATimeAndWhatWaitsLaterOldestFirst) {
   Queue.SendQueued();
   Hall.Answer(503, "busy");
   EXPECT_EQ(Waits.back(), 30);
+}
+
+TEST_F(HallQueue, SaysEachTroubleOnceAndANewOneAgain) {
+  Recording(100, "2026-12-16_19-04-33_score-00100.mvrec");
+  Enqueue("2026-12-16_19-04-33_score-00100.mvrec");
+  THallAnswer page;
+  page.Status = 404;
+  for (int32_t i = 0; i < 2; ++i) {
+    Queue.SendQueued();
+    Hall.Answer(503, "busy");
+  }
+  for (int32_t i = 0; i < 2; ++i) {
+    Queue.SendQueued();
+    Hall.AnswerWith(page);
+  }
+  Queue.SendQueued();
+  Hall.Answer(201);
+  EXPECT_EQ(Lines, (std::vector<std::string>{"The hall cannot take your game now (status 503); it will be sent later",
+                                             "The site answered your game as no hall does (status 404); it will be "
+                                             "sent later",
+                                             "The hall took your game: 100 points"}));
+  EXPECT_EQ(Waits, (std::vector<int32_t>{30, 60, 120, 240}));
+  EXPECT_TRUE(Queue.Queued().empty());
+}
+
+// A game that left the queue but whose file cannot be removed (a folder with a file in it
+// took its name while the game was on its way: no one removes that as a file, root
+// neither) is not sent again and again: the player is told once, the games behind it go,
+// and the queue is empty for this run. So with a folder that is no game at all.
+TEST_F(HallQueue, AGameThatCannotBeRemovedIsNotSentAgainAndSaidOnce) {
+  const std::vector<std::string> names = {"2026-12-16_19-04-33_score-00100.mvrec",
+                                          "2026-12-16_19-05-00_score-00200.mvrec",
+                                          "2026-12-16_19-06-00_score-00300.mvrec"};
+  std::vector<std::vector<uint8_t>> games;
+  for (size_t i = 0; i < names.size(); ++i) {
+    games.push_back(Recording(uint16_t(100 * (i + 1)), names[i]));
+    Enqueue(names[i]);
+  }
+  const std::string notAGame = "2026-12-16_19-04-00_score-00050.mvrec";
+  fs::create_directories(QueueFolder + "/" + notAGame);
+  std::ofstream(QueueFolder + "/" + notAGame + "/inside") << "kept";
+  // The first two sent cannot be removed; the third can.
+  Hall.WhilePosting = [&] {
+    const fs::path sent = fs::path(QueueFolder) / names[Hall.Posted.size() - 1];
+    if (Hall.Posted.size() > 2) return;
+    fs::remove(sent);
+    fs::create_directories(sent);
+    std::ofstream(sent / "inside") << "kept";
+  };
+  // As the desktop's thread sends: each answer before the post returns.
+  Hall.AtOnce = {201, 409, 201};
+  Queue.SendQueued();
+  ASSERT_EQ(Hall.Posted.size(), 3u);
+  for (size_t i = 0; i < games.size(); ++i) EXPECT_TRUE(Hall.Posted[i] == games[i]) << names[i];
+  EXPECT_TRUE(Queue.Queued().empty());
+  EXPECT_FALSE(Queue.Sending());
+  ASSERT_EQ(Lines.size(), 5u);
+  EXPECT_TRUE(Lines[0].starts_with("A game that left the queue for the hall stays in it (cannot remove " + QueueFolder +
+                                   "/" + notAGame + ": "))
+      << Lines[0];
+  EXPECT_NE(Lines[1].find("is no recording"), std::string::npos) << Lines[1];
+  EXPECT_EQ(Lines[2], "The hall took your game: 100 points");
+  EXPECT_EQ(Lines[3], "The hall had your game already: 200 points");
+  EXPECT_EQ(Lines[4], "The hall took your game: 300 points");
+  EXPECT_FALSE(fs::exists(QueueFolder + "/" + names[2]));
+  // Asked again, nothing goes.
+  Queue.SendQueued();
+  EXPECT_EQ(Hall.Posted.size(), 3u);
 }
 
 TEST_F(HallQueue, DropsAFileThatIsNoRecordingAndSendsTheRest) {
@@ -230,6 +355,9 @@ TEST(HallWording, TheTerminalNamesTheHallAndWhatWaits) {
       {THallNews::TryLater, 0, 1234,
        "the hall of fame at https://hall.example cannot take games now (Failed to connect); 2 waiting, to be sent "
        "later"},
+      {THallNews::NoHallThere, 404, 1234,
+       "no hall of fame answers at https://hall.example (status 404, not a hall's answer): is the address right? 2 "
+       "waiting, to be sent when a hall answers there"},
   };
   for (const TCase& c : cases) {
     THallNews news;

@@ -1,5 +1,5 @@
 // The browser build's last step (cmake/web/Web.cmake runs it once the page is linked):
-//   node pack.mjs <browser build folder> <web folder> <icons folder> <version> <stamp file>
+//   node pack.mjs <browser build folder> <web folder> <icons folder> <version> <stamp file> [plain]
 // Puts the page's other files beside marovane.html, .js and .wasm (the touch controls, the
 // web manifest, the game's icons, the service worker), writes the module's size into the
 // page for its progress bar, names the build (the game's version and a digest of every
@@ -7,13 +7,14 @@
 // which it checks what it keeps against; and writes every text file
 // and the module precompressed, .br and .gz, for a server that sends them as they are
 // (web/serve.py). Node.js's own zlib does the compressing; nothing else is needed.
+// `plain` leaves the compressing out: the tests' page (test-page/) is served as it is.
 import { createHash } from 'node:crypto';
 import { copyFileSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { brotliCompress, constants, gzip } from 'node:zlib';
 
-const [build, web, icons, projectVersion, stamp] = process.argv.slice(2);
+const [build, web, icons, projectVersion, stamp, plain] = process.argv.slice(2);
 if (!stamp) {
   console.error('pack.mjs: usage: node pack.mjs BUILD WEB ICONS VERSION STAMP');
   process.exit(2);
@@ -42,7 +43,8 @@ writeFileSync(join(build, 'sw.js'), worker);
 
 // Precompressed: the best each method does, since it is done once. The pictures are
 // compressed already.
-const squeezed = ['marovane.html', 'marovane.js', 'marovane.wasm', 'touch.js', 'manifest.webmanifest', 'sw.js'];
+const squeezed = plain === 'plain' ? []
+  : ['marovane.html', 'marovane.js', 'marovane.wasm', 'touch.js', 'manifest.webmanifest', 'sw.js'];
 const brotli = promisify(brotliCompress), gzipped = promisify(gzip);
 await Promise.all(squeezed.map(async (file) => {
   const bytes = readFileSync(join(build, file));
@@ -56,5 +58,6 @@ await Promise.all(squeezed.map(async (file) => {
 }));
 rmSync(stamp, { force: true });
 writeFileSync(stamp, `${version}\n`);
+const brotliSize = squeezed.length ? `, ${(readFileSync(join(build, 'marovane.wasm.br')).length / 1048576).toFixed(1)} MB brotli` : '';
 console.log(`pack.mjs: Marovane ${version}, ${files.length} files kept offline; marovane.wasm ` +
-  `${(wasm.length / 1048576).toFixed(1)} MB, ${(readFileSync(join(build, 'marovane.wasm.br')).length / 1048576).toFixed(1)} MB brotli`);
+  `${(wasm.length / 1048576).toFixed(1)} MB${brotliSize}`);

@@ -17,13 +17,16 @@ set_source_files_properties(${_web_host_sources}
 
 # The page's main, and none of the desktop's hardening, which means nothing to
 # WebAssembly's linker. No Asyncify and no threads: the browser's loop calls the game.
-set_property(TARGET marovane PROPERTY SOURCES ${PROJECT_SOURCE_DIR}/shell/web_main.cpp)
-set_property(TARGET marovane PROPERTY LINK_OPTIONS
+# The players' page has no test hooks, whatever its address says.
+set(_web_page_link_options
   -lidbfs.js
   -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=web
   -sEXPORTED_RUNTIME_METHODS=ccall,FS
   --shell-file ${MAROVANE_WEB_PAGE})
+set_property(TARGET marovane PROPERTY SOURCES ${PROJECT_SOURCE_DIR}/shell/web_main.cpp
+  ${PROJECT_SOURCE_DIR}/hosts/web/web_no_test_hooks.cpp)
+set_property(TARGET marovane PROPERTY LINK_OPTIONS ${_web_page_link_options})
 set_target_properties(marovane PROPERTIES SUFFIX .html LINK_DEPENDS ${MAROVANE_WEB_PAGE})
 
 # The page's other files and the precompressed copies, made again whenever the page or
@@ -39,6 +42,31 @@ add_custom_command(
   COMMENT "Packing the page's files, precompressed"
   VERBATIM)
 add_custom_target(marovane_web ALL DEPENDS ${CMAKE_BINARY_DIR}/marovane-web.stamp)
+
+# The page the browser tests play through (make test-web), in test-page/ beside the
+# players' and never in its place: the same page and game, linked once more from the same
+# objects with the test hooks in (web/test_hooks.js takes ?test-input= and ?test-seed=
+# from its address), its files beside it but not precompressed. make web removes it.
+option(MAROVANE_WEB_TEST_HOOKS "Also build the browser tests' page, with test hooks, in test-page/" OFF)
+if(MAROVANE_WEB_TEST_HOOKS)
+  set(_test_page ${CMAKE_BINARY_DIR}/test-page)
+  add_executable(marovane-test-page ${PROJECT_SOURCE_DIR}/shell/web_main.cpp
+    ${PROJECT_SOURCE_DIR}/hosts/web/web_test_hooks.cpp)
+  target_link_libraries(marovane-test-page PRIVATE marovane_core)
+  target_link_options(marovane-test-page PRIVATE ${_web_page_link_options}
+    --pre-js ${PROJECT_SOURCE_DIR}/web/test_hooks.js)
+  set_target_properties(marovane-test-page PROPERTIES OUTPUT_NAME marovane SUFFIX .html
+    RUNTIME_OUTPUT_DIRECTORY ${_test_page}
+    LINK_DEPENDS "${MAROVANE_WEB_PAGE};${PROJECT_SOURCE_DIR}/web/test_hooks.js")
+  add_custom_command(
+    OUTPUT ${_test_page}/marovane-web.stamp
+    COMMAND ${MAROVANE_NODE} ${PROJECT_SOURCE_DIR}/web/pack.mjs ${_test_page} ${PROJECT_SOURCE_DIR}/web
+      ${MAROVANE_ART_DIR}/icons ${PROJECT_VERSION} ${_test_page}/marovane-web.stamp plain
+    DEPENDS marovane-test-page ${_web_files} ${MAROVANE_ICON_FILES}
+    COMMENT "Packing the tests' page's files"
+    VERBATIM)
+  add_custom_target(marovane_test_page ALL DEPENDS ${_test_page}/marovane-web.stamp)
+endif()
 
 # emscripten's libc++ has no std::to_chars for a double, which the trace writes positions
 # with; the browser's replay tool gets the standard's overload from the tests' folder.

@@ -22,9 +22,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void marovane_hall_found(int number, int here) {
   HallsLookedFor.Answer(number, here != 0);
 }
 
-extern "C" EMSCRIPTEN_KEEPALIVE void marovane_hall_answered(int number, int status, const char* error,
+extern "C" EMSCRIPTEN_KEEPALIVE void marovane_hall_answered(int number, int status, int hallJson, const char* error,
                                                             const char* reason, const char* location) {
-  PostsAnswered.Answer(number, THallReply{status, error, reason, location});
+  PostsAnswered.Answer(number, THallReply{status, hallJson != 0, error, reason, location});
 }
 
 void LookForTheHall(std::function<void(bool here)> found) {
@@ -83,9 +83,10 @@ void PostToTheHall(const std::vector<uint8_t>& bytes, TPostBounds bounds,
         var number = $2;
         var answerMs = $3 * 1000;
         var mostAnswerBytes = $4;
-        var answer = function(status, error, reason, location) {
-          Module.ccall('marovane_hall_answered', null, [ 'number', 'number', 'string', 'string', 'string' ],
-                       [ number, status, String(error || ""), String(reason || ""), String(location || "") ]);
+        var answer = function(status, hallJson, error, reason, location) {
+          Module.ccall(
+              'marovane_hall_answered', null, [ 'number', 'number', 'number', 'string', 'string', 'string' ],
+              [ number, status, hallJson ? 1 : 0, String(error || ""), String(reason || ""), String(location || "") ]);
         };
         // The hall plays the game again before it answers: a long game takes a while.
         var abort = typeof AbortController == 'function' ? new AbortController() : null;
@@ -101,19 +102,24 @@ void PostToTheHall(const std::vector<uint8_t>& bytes, TPostBounds bounds,
         })
             .then(function(response) {
               return response.text().then(function(text) {
+                // The hall answers every game with a JSON object, sent as JSON; a proxy's,
+                // a captive portal's or a plain server's page is not the hall's word.
                 var json = null;
-                try {
-                  json = JSON.parse(text.slice(0, mostAnswerBytes));
-                } catch (e) {
+                if ((response.headers.get('Content-Type') || "").toLowerCase().indexOf('application/json') == 0) {
+                  try {
+                    json = JSON.parse(text.slice(0, mostAnswerBytes));
+                  } catch (e) {
+                  }
                 }
-                var word = function(name) { return json && typeof json[name] == 'string' ? json[name] : ""; };
+                var hallJson = !!json && typeof json == 'object' && !Array.isArray(json);
+                var word = function(name) { return hallJson && typeof json[name] == 'string' ? json[name] : ""; };
                 clearTimeout(timer);
-                answer(response.status, word('error'), word('reason'), response.headers.get('Location'));
+                answer(response.status, hallJson, word('error'), word('reason'), response.headers.get('Location'));
               });
             })
             .catch(function(error) {
               clearTimeout(timer);
-              answer(0, error && error.message || String(error), "", "");
+              answer(0, false, error && error.message || String(error), "", "");
             });
       },
       bytes.data(), bytes.size(), number, bounds.AnswerSeconds, bounds.MostAnswerBytes);

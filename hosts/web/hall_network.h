@@ -14,10 +14,11 @@ void LookForTheHall(std::function<void(bool here)> found);
 
 // What the hall answered to a post.
 struct THallReply {
-  int32_t Status = 0;    // the HTTP status; 0 when no answer came
-  std::string Error;     // the hall's error word, or why no answer came
-  std::string Reason;    // the hall's sentence for a refusal
-  std::string Location;  // where the hall keeps what it took
+  int32_t Status = 0;     // the HTTP status; 0 when no answer came
+  bool HallJson = false;  // a JSON object sent as JSON, as the hall answers
+  std::string Error;      // the hall's error word, or why no answer came
+  std::string Reason;     // the hall's sentence for a refusal
+  std::string Location;   // where the hall keeps what it took
 };
 // How long a post may take and how much of the answer is read.
 struct TPostBounds {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
-#include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -22,15 +22,11 @@ constexpr int32_t LockstepFramesPerAnimationFrame = 4;
 TWebClock::TWebClock(std::deque<THostEvent>& pending) : FPending(pending) { ReadTestHook(); }
 
 void TWebClock::ReadTestHook() {
-  if (const char* seed = std::getenv("MAROVANE_TEST_SEED")) FTestSeed = std::strtoull(seed, nullptr, 10);
-  const char* input = std::getenv("MAROVANE_TEST_INPUT");
-  if (!input) return;
-  if (!ReadTestInput(input, FTestCommands, FTestFrames)) {
-    std::printf("marovane: the test input %s is malformed; ignored\n", input);
-    FTestCommands.clear();
-    return;
-  }
-  FLockstep = true;
+  TPageTestHook hook = ReadPageTestHook();
+  FTestSeed = hook.Seed;
+  FTestCommands = std::move(hook.Commands);
+  FTestFrames = hook.Frames;
+  FLockstep = hook.PlaysInput;
 }
 
 int32_t TWebClock::FramesDue(double now, bool active) {

@@ -43,19 +43,30 @@ TEST(HallAddress, IsAPlainWebAddress) {
   }
 }
 
-TEST(HallAnswer, TellsWhatBecomesOfTheGame) {
-  const std::pair<int32_t, THallOutcome> cases[] = {
-      {201, THallOutcome::Taken},    {409, THallOutcome::AlreadyThere}, {400, THallOutcome::Refused},
-      {413, THallOutcome::Refused},  {422, THallOutcome::Refused},      {0, THallOutcome::TryLater},
-      {408, THallOutcome::TryLater}, {429, THallOutcome::TryLater},     {500, THallOutcome::TryLater},
-      {503, THallOutcome::TryLater}, {302, THallOutcome::TryLater},
-  };
-  for (const auto& [status, outcome] : cases) {
-    THallAnswer answer;
-    answer.Status = status;
-    EXPECT_EQ(OutcomeOf(answer), outcome) << status;
+// A web server of the test's own on 127.0.0.1 (httplib's), answering as `Routes` sets it
+// up, until the test ends.
+class TOtherServer {
+ public:
+  TOtherServer() = default;
+  ~TOtherServer() {
+    FServer.stop();
+    if (FThread.joinable()) FThread.join();
   }
-}
+  TOtherServer(const TOtherServer&) = delete;
+  TOtherServer& operator=(const TOtherServer&) = delete;
+  httplib::Server& Routes() { return FServer; }
+  // Listens; the address to name as the hall's.
+  std::string Start() {
+    const int port = FServer.bind_to_any_port("127.0.0.1");
+    if (port <= 0) throw std::runtime_error("cannot listen on 127.0.0.1");
+    FThread = std::thread([this] { FServer.listen_after_bind(); });
+    return "http://127.0.0.1:" + std::to_string(port);
+  }
+
+ private:
+  httplib::Server FServer;
+  std::thread FThread;
+};
 
 class HallSender : public ::testing::Test {
  protected:
@@ -173,6 +184,87 @@ TEST_F(HallSender, ForgetsWhatTheHallRefusesAndSaysWhy) {
   EXPECT_NE(told[1].find(" took your game of "), std::string::npos) << told[1];
   EXPECT_NE(told[2].find(" had your game of "), std::string::npos) << told[2];
   EXPECT_TRUE(sender.Queued().empty());
+}
+
+// Whatever answers at the address without being a hall keeps the game, and the player is
+// told that no hall answers there: a plain web server serving the game's page (the page's
+// address given as the hall's), a proxy that forbids, and a proxy that lets the hall's
+// scores through but forbids the upload. Given the hall's address, the same queue goes.
+TEST_F(HallSender, KeepsTheGameWhenWhatAnswersIsNoHall) {
+  auto hall = StartHall();
+  const std::string hallUrl = UrlOf(hall->Port());
+  const std::filesystem::path page = Database.Scratch() / "page";
+  std::filesystem::create_directories(page);
+  std::ofstream(page / "marovane.html") << "<!doctype html><title>Marovane</title>";
+  const std::string forbidden = "<html><body><h1>403 Forbidden</h1></body></html>";
+
+  TOtherServer plain;
+  plain.Routes().set_mount_point("/", page.string());
+  TOtherServer forbidding;
+  forbidding.Routes().Get(".*", [&](const httplib::Request&, httplib::Response& response) {
+    response.status = 403;
+    response.set_content(forbidden, "text/html");
+  });
+  forbidding.Routes().Post(".*", [&](const httplib::Request&, httplib::Response& response) {
+    response.status = 403;
+    response.set_content(forbidden, "text/html");
+  });
+  TOtherServer uploadsForbidden;
+  uploadsForbidden.Routes().Get(".*", [&](const httplib::Request& request, httplib::Response& response) {
+    httplib::Client client = hall->Client();
+    const httplib::Result passed = client.Get(request.target);
+    if (!passed) {
+      response.status = 502;
+      return;
+    }
+    response.status = passed->status;
+    response.set_content(passed->body, passed->get_header_value("Content-Type"));
+  });
+  uploadsForbidden.Routes().Post(".*", [&](const httplib::Request&, httplib::Response& response) {
+    response.status = 403;
+    response.set_content(forbidden, "text/html");
+  });
+
+  struct TCase {
+    const char* What;
+    std::string Url;
+    int32_t Status;  // what the player is told the address answered
+  };
+  const TCase cases[] = {
+      {"a plain web server at the game's page", plain.Start() + "/marovane.html", 404},
+      {"a proxy that forbids", forbidding.Start(), 403},
+      {"a proxy that forbids uploads", uploadsForbidden.Start(), 403},
+  };
+  std::string error;
+  ASSERT_TRUE(THallSender(hallUrl, Queue()).Enqueue(Recording(HallGames::Whole), error)) << error;
+  const std::vector<uint8_t> queued = ReadBytes(Queue() + "/" + THallSender(hallUrl, Queue()).Queued().at(0));
+  size_t toldBefore = 0;
+  for (const TCase& c : cases) {
+    THallSender sender(c.Url, Queue());
+    sender.Tell = Listen();
+    sender.SendQueued();
+    const std::vector<std::string> told = Told(toldBefore + 1);
+    ASSERT_EQ(told.size(), toldBefore + 1) << c.What;
+    toldBefore = told.size();
+    EXPECT_EQ(told.back(), "no hall of fame answers at " + c.Url + " (status " + std::to_string(c.Status) +
+                               ", not a hall's answer): is the address right? 1 waiting, to be sent when a hall "
+                               "answers there")
+        << c.What;
+    ASSERT_EQ(sender.Queued().size(), 1u) << c.What << ": the game was dropped";
+    EXPECT_TRUE(ReadBytes(Queue() + "/" + sender.Queued()[0]) == queued) << c.What;
+  }
+  httplib::Client client = hall->Client();
+  EXPECT_EQ(Json(client.Get("/api/scores?board=full")).at("scores").size(), 0u)
+      << "the hall's scores were let through, its uploads not";
+
+  THallSender sender(hallUrl, Queue());
+  sender.Tell = Listen();
+  sender.SendQueued();
+  const std::vector<std::string> told = Told(toldBefore + 1);
+  ASSERT_EQ(told.size(), toldBefore + 1);
+  EXPECT_NE(told.back().find(" took your game of "), std::string::npos) << told.back();
+  EXPECT_TRUE(sender.Queued().empty());
+  EXPECT_EQ(Json(client.Get("/api/scores?board=full")).at("scores").size(), 1u);
 }
 
 }  // namespace

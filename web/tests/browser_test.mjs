@@ -19,7 +19,8 @@
 //    say so over the picture (the latter), and catch none up when they are back.
 // 5. Pads: a pad's button starts play; the first full push of each stick axis counts; a
 //    pad that turns up with a button pressed has that press count.
-// 6. High scores: the page plays the game-over replay's input through its test hook up to
+// 6. High scores: a page built for players takes no test hook from its address; the
+//    tests' page (test-page/) plays the game-over replay's input through its hook up to
 //    the name entry, the name is typed on the keyboard, the table saved in the browser's
 //    storage is the desktop replay's byte for byte, and after a reload the title screen
 //    shows the name (read off the picture by tesseract); Escape on the title ends the game.
@@ -61,9 +62,11 @@ const replays = join(repo, 'tests/replays');
 const shots = join(webBuild, 'test-web');
 const paceSeconds = Number(process.env.MAROVANE_PACE_SECONDS ?? 60);
 for (const file of ['marovane.html', 'marovane.js', 'marovane.wasm', 'touch.js', 'sw.js', 'manifest.webmanifest',
-  'marovane.wasm.br', 'marovane.wasm.gz', 'tools/replay/marovane-replay.js', 'tools/replay/marovane-replay.wasm']) {
+  'marovane.wasm.br', 'marovane.wasm.gz', 'tools/replay/marovane-replay.js', 'tools/replay/marovane-replay.wasm',
+  'test-page/marovane.html', 'test-page/marovane.js', 'test-page/marovane.wasm', 'test-page/touch.js']) {
   if (!existsSync(join(webBuild, file))) {
-    console.error(`browser_test: ${file} is missing from ${webBuild}; run make web and build all of it`);
+    console.error(`browser_test: ${file} is missing from ${webBuild}; run make test-web, or configure it with ` +
+      '-DMAROVANE_WEB_TEST_HOOKS=ON and build all of it');
     process.exit(2);
   }
 }
@@ -672,6 +675,26 @@ const keptTable = (on) => on.evaluate(() => Array.from(Module.FS.readFile('/maro
 const sameBytes = (a, b) => a.length === b.length && a.every((byte, i) => byte === b[i]);
 await putModestTable(page);
 consoleLines.length = 0;
+// A page built for players ignores its address's test hooks: it fetches no script and
+// plays none; only the tests' page (test-page/) has them, in its code as in its page.
+{
+  const fetched = [];
+  const noteFetch = (request) => fetched.push(new URL(request.url()).pathname);
+  page.on('request', noteFetch);
+  consoleLines.length = 0;
+  await openGame(page, `${origin}/marovane.html?test-input=/input/game-over&test-seed=3`, pressKey('Enter'));
+  const ran = await waitFrames(100, page);
+  page.off('request', noteFetch);
+  const hooksIn = (folder) => ['marovane.html', 'marovane.js', 'marovane.wasm'].filter((file) =>
+    /test-input|MAROVANE_TEST_(INPUT|SEED)/.test(readFileSync(join(webBuild, folder, file), 'latin1')));
+  const players = hooksIn('.'), tests = hooksIn('test-page');
+  check(ran && !fetched.includes('/input/game-over') && !consoleLines.some((line) => line.startsWith('marovane: test')) &&
+    players.length === 0 && tests.includes('marovane.js') && tests.includes('marovane.wasm'),
+  `a page built for players ignores its address's test hooks: ${ran ? 'it ran' : 'it did not run'}, fetched ` +
+    `${fetched.filter((path) => path.startsWith('/input/')).join(', ') || 'no script'}; hooks in the players' files: ` +
+    `${players.join(', ') || 'none'}, in the tests' page's: ${tests.join(', ') || 'none'}`);
+}
+
 // This server has no hall of fame: the page asks once, and then sends and says nothing.
 const requestsSeen = [];
 const noteRequest = (request) => requestsSeen.push([request.method(), new URL(request.url()).pathname]);
@@ -681,7 +704,7 @@ const hallAnswered = [];
 const noteAnswer = (request) => { if (new URL(request.url()).pathname.startsWith('/api/')) hallAnswered.push(request.url()); };
 page.on('requestfinished', noteAnswer);
 page.on('requestfailed', noteAnswer);
-await openGame(page, `${origin}/marovane.html?test-input=/input/game-over&test-seed=3`, pressKey('Enter'));
+await openGame(page, `${origin}/test-page/marovane.html?test-input=/input/game-over&test-seed=3`, pressKey('Enter'));
 check(await waitFor('the test input to be played', async () =>
   consoleLines.some((line) => line.startsWith('marovane: test input played')), 240000),
   `the page played the game-over input through its test hook (${consoleLines.find((l) => l.startsWith('marovane: test')) ?? 'nothing'})`);
@@ -950,7 +973,7 @@ for (const [width, height] of [[844, 390], [390, 844]]) {
   // game-over input up to the name entry.
   await putModestTable(on);
   consoleLines.length = 0;
-  await on.goto(`${origin}/marovane.html?test-input=/input/game-over&test-seed=3`);
+  await on.goto(`${origin}/test-page/marovane.html?test-input=/input/game-over&test-seed=3`);
   await waitFor('the gate', async () => (await pageState(on)).gateShown === true);
   await tapAt(session, width / 2, height / 2);
   await waitFor('the test input to be played', async () =>
@@ -1117,7 +1140,7 @@ console.log('\n== the hall of fame');
     const on = await hallPage();
     await openGame(on, `${hallOrigin}/game/marovane.html`);
     await putModestTable(on);
-    await openGame(on, `${hallOrigin}/game/marovane.html?test-input=/input/game-over&test-seed=3`, pressKey('Enter'));
+    await openGame(on, `${hallOrigin}/game/test-page/marovane.html?test-input=/input/game-over&test-seed=3`, pressKey('Enter'));
     await waitFor('the test input to be played', async () =>
       consoleLines.some((line) => line.startsWith('marovane: test input played')), 240000);
     await waitFrames(5, on);
