@@ -39,7 +39,9 @@
 //    its board with the table's name and score; its "Watch" opens the game, which plays
 //    the recording at eight times the speed, pauses, and ends as recorded, with the hall's
 //    frames and score; an address that names no game, a game the hall lacks or a file
-//    that is no recording says so. (With no hall, in 6, nothing is sent or said.)
+//    that is no recording says so. (With no hall, in 6, nothing is sent or said.) The
+//    button "Today's sea" starts the day's sea at the title, the page says the day, and
+//    its game is recorded as of the day, which the hall takes for one of the day's.
 // 10. Pace: over MAROVANE_PACE_SECONDS (60) of play, game frames per real second at an
 //    animation rate of 60 Hz, of 144 Hz and at 60 Hz with the CPU throttled x2: 50 +/- 0.5.
 // Screenshots go to <browser build folder>/test-web/. Exits non-zero on any failure.
@@ -1230,6 +1232,50 @@ console.log('\n== the hall of fame');
       await refused.close();
     }
     for (const [ok, what] of refusals) check(ok, `watching ${what}`);
+
+    // (d) Today's sea: the button beside the picture starts it at the title, the page says
+    // the day, and the game is recorded as one of the day's, with the day's seeds: the
+    // hall finds nothing wrong with it but that it was given up before a name.
+    const today = new Date().toISOString().slice(0, 10);
+    const daily = await hallPage();
+    await openGame(daily, `${hallOrigin}/game/marovane.html`, pressKey('Enter'));
+    const offered = await waitFor('the button of today\'s sea', () =>
+      daily.evaluate(() => !document.getElementById('daily').hidden && !document.getElementById('daily').disabled), 30000);
+    await daily.click('#daily');
+    await waitFor('today\'s sea', () => daily.evaluate(() => window.marovane && marovane.daily === true), 60000);
+    await waitFor('the gate', async () => (await pageState(daily)).gateShown === true);
+    await daily.keyboard.press('Enter');
+    const dayLine = `Today's sea, ${today}`;
+    const saysTheDay = await waitFor('the day said', () =>
+      daily.evaluate((line) => document.getElementById('status').textContent === line, dayLine), 60000);
+    check(offered && saysTheDay, `the page offers today's sea at the title and, started, says "${dayLine}"`);
+    await waitFrames(10, daily);
+    await daily.keyboard.press('z');
+    await waitFor('play', () => daily.evaluate(() => document.getElementById('daily').disabled), 30000);
+    const busy = await daily.evaluate(() => document.getElementById('daily').disabled);
+    await waitFrames(100, daily);
+    await daily.keyboard.press('Escape');
+    const dailyRecording = () => daily.evaluate(() => {
+      const folder = '/marovane/recordings';
+      if (!Module.FS.analyzePath(folder).exists) return null;
+      const names = Module.FS.readdir(folder).filter((name) => name.endsWith('.mvrec')).sort();
+      return names.length ? Array.from(Module.FS.readFile(`${folder}/${names[names.length - 1]}`)) : null;
+    });
+    await waitFor('the day\'s recording', async () => (await dailyRecording()) !== null, 60000);
+    const dayBytes = await dailyRecording();
+    // The format, the game version "1.2", the speed, then the sea: 1, and the date (the
+    // year a varint of two bytes).
+    const dated = [1, Number(today.slice(0, 4)), Number(today.slice(5, 7)), Number(today.slice(8, 10))];
+    const dateBytes = dayBytes && [dayBytes[14], (dayBytes[15] & 0x7f) | (dayBytes[16] << 7), dayBytes[17], dayBytes[18]];
+    const sent = dayBytes && await fetch(`${hallOrigin}/api/games`, { method: 'POST',
+      headers: { 'Content-Type': 'application/octet-stream' }, body: Buffer.from(dayBytes) });
+    const answer = sent && await sent.json();
+    check(busy && dayBytes && dayBytes[8] === 3 && JSON.stringify(dateBytes) === JSON.stringify(dated) &&
+      sent.status === 422 && answer.error === 'no-name-entry',
+      `the game of today's sea, given up, is recorded in format ${dayBytes && dayBytes[8]} as of ${today} ` +
+      `(${JSON.stringify(dateBytes)}), the button waits while it is played (${busy}), and the hall judges it by the ` +
+      `whole game alone: ${sent && sent.status} ${JSON.stringify(answer)}`);
+    await daily.close();
     check(policyViolations().length === 0, `the game's page runs under the hall's policy, nothing refused ` +
       `(${policyViolations().slice(0, 3).join('; ')})`);
     hall.kill('SIGTERM');
