@@ -86,7 +86,7 @@ std::string WatchLink(const std::string& gamePage, const std::string& id) { retu
 nlohmann::json EntryJson(const THallEntry& entry, const std::string& gamePage) {
   nlohmann::json json{
       {"id", entry.Id},
-      {"board", BoardName(entry.Board)},
+      {"board", entry.SeaDate.empty() ? BoardName(entry.Board) : "daily"},
       {"rank", entry.Rank},
       {"name", entry.Name},
       {"score", entry.Score},
@@ -97,11 +97,12 @@ nlohmann::json EntryJson(const THallEntry& entry, const std::string& gamePage) {
       {"recording", RecordingPath(entry.Id)},
   };
   if (!gamePage.empty()) json["watch"] = WatchLink(gamePage, entry.Id);
+  if (!entry.SeaDate.empty()) json["date"] = entry.SeaDate;
   return json;
 }
 
 std::string HallPage(const std::vector<THallEntry>& fullSpeed, const std::vector<THallEntry>& slower,
-                     const std::string& gamePage) {
+                     const std::string& gamePage, const TDayOnThePage& today) {
   std::string page =
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
@@ -112,6 +113,10 @@ std::string HallPage(const std::vector<THallEntry>& fullSpeed, const std::vector
       "<p>Every game here was played again by the hall, frame for frame, from its recording: "
       "its score is the score the game itself came to.</p>\n";
   if (!gamePage.empty()) page += "<p><a class=\"play\" href=\"" + EscapedHtml(gamePage) + "\">Play Marovane</a></p>\n";
+  if (!today.Date.empty()) {
+    const std::string title = EscapedHtml("Today's sea, " + today.Date);
+    AppendBoard(page, title.c_str(), today.Entries, gamePage, true);
+  }
   AppendBoard(page, "Full speed", fullSpeed, gamePage, false);
   AppendBoard(page, "Played slower", slower, gamePage, true);
   page += "</body>\n</html>\n";

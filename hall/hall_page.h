@@ -27,8 +27,13 @@ std::string RecordingPath(const std::string& id);
 std::string WatchLink(const std::string& gamePage, const std::string& id);
 
 nlohmann::json EntryJson(const THallEntry& entry, const std::string& gamePage);
-// The whole page: the best of each board.
+// Today's board on the page: its date and its best.
+struct TDayOnThePage {
+  std::string Date;
+  std::vector<THallEntry> Entries;
+};
+// The whole page: the best of each board, today's sea first.
 std::string HallPage(const std::vector<THallEntry>& fullSpeed, const std::vector<THallEntry>& slower,
-                     const std::string& gamePage);
+                     const std::string& gamePage, const TDayOnThePage& today = {});
 // A JSON text that is always valid UTF-8: a byte that is not becomes U+FFFD.
 std::string JsonText(const nlohmann::json& json);

@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "hall/client_address.h"
+#include "hall/daily_board.h"
 #include "hall/hall_page.h"
 #include "hall/recording_id.h"
 #include "recordings/format.h"
@@ -351,6 +352,9 @@ void THallServer::TakeGame(const std::string& sender, const std::string& body, h
   TRecording recording;
   if (const auto refusal = RefusalBeforePlaying(bytes, FSettings.Limits, recording))
     return refuse(refusal->Status, refusal->Code, refusal->Reason);
+  // A day's sea only on its day and the next; its seeds were looked at with the bytes.
+  if (const auto refusal = DailyWindowRefusal(recording, SeaDateAt(Now())))
+    return refuse(refusal->Status, refusal->Code, refusal->Reason);
   // The same file, or the same game in a file changed where the game does not look.
   // Asked before the game is played, to spare a verifier; a file that only claims a game
   // of the hall's is refused as well, which it would be anyway.
@@ -399,6 +403,7 @@ void THallServer::TakeGame(const std::string& sender, const std::string& body, h
   entry.Frames = verdict.Frames;
   entry.PlayedAt = verdict.PlayedAt;
   entry.ReceivedAt = Now();
+  if (recording.DailySea) entry.SeaDate = SeaDateText(*recording.DailySea);
   // The same game sent twice at once, or the same play in another file: both were
   // played, one is kept.
   if (!FStore.Add(entry, bytes)) {
@@ -410,7 +415,8 @@ void THallServer::TakeGame(const std::string& sender, const std::string& body, h
     return;
   }
   FMetrics.Taken();
-  Log("201 taken " + id + ": " + std::to_string(entry.Score) + " points, " + BoardName(entry.Board) + " board, rank " +
+  Log("201 taken " + id + ": " + std::to_string(entry.Score) + " points, " +
+      (entry.SeaDate.empty() ? std::string(BoardName(entry.Board)) : "daily " + entry.SeaDate) + " board, rank " +
       std::to_string(entry.Rank));
   response.set_header("Location", EntryPath(id));
   ReplyJson(response, StatusTaken, EntryJson(entry, FSettings.GamePage));
@@ -447,10 +453,17 @@ void THallServer::Metrics(const httplib::Request&, httplib::Response& response) 
 
 void THallServer::Scores(const httplib::Request& request, httplib::Response& response) {
   THallBoard board = THallBoard::Full;
-  if (request.has_param("board")) {
+  const bool daily = request.has_param("board") && request.get_param_value("board") == DailyBoardName;
+  if (request.has_param("board") && !daily) {
     const auto named = ParseBoard(request.get_param_value("board"));
-    if (!named) return Refuse(response, 400, "bad-board", "the board is full or slow");
+    if (!named) return Refuse(response, 400, "bad-board", "the board is full, slow or daily");
     board = *named;
+  }
+  // The day's board is of today in UTC unless a date is asked for.
+  std::optional<TSeaDate> date = SeaDateAt(Now());
+  if (request.has_param("date")) {
+    date = ParseSeaDate(request.get_param_value("date"));
+    if (!date || !daily) return Refuse(response, 400, "bad-date", "a date (YYYY-MM-DD) is asked of the daily board");
   }
   int32_t limit = DefaultScores;
   if (request.has_param("limit")) {
@@ -463,6 +476,12 @@ void THallServer::Scores(const httplib::Request& request, httplib::Response& res
     limit = int32_t(parsed);
   }
   nlohmann::json scores = nlohmann::json::array();
+  if (daily) {
+    for (const THallEntry& entry : FStore.TopOfTheDay(SeaDateText(*date), limit))
+      scores.push_back(EntryJson(entry, FSettings.GamePage));
+    return ReplyJson(response, 200,
+                     nlohmann::json{{"board", DailyBoardName}, {"date", SeaDateText(*date)}, {"scores", scores}});
+  }
   for (const THallEntry& entry : FStore.Top(board, limit)) scores.push_back(EntryJson(entry, FSettings.GamePage));
   ReplyJson(response, 200, nlohmann::json{{"board", BoardName(board)}, {"scores", scores}});
 }
@@ -486,8 +505,9 @@ void THallServer::EntryRecording(const httplib::Request& request, httplib::Respo
 }
 
 void THallServer::Page(const httplib::Request&, httplib::Response& response) {
-  response.set_content(
-      HallPage(FStore.Top(THallBoard::Full, PageScores), FStore.Top(THallBoard::Slow, PageScores), FSettings.GamePage),
-      "text/html; charset=utf-8");
+  const std::string today = SeaDateText(SeaDateAt(Now()));
+  response.set_content(HallPage(FStore.Top(THallBoard::Full, PageScores), FStore.Top(THallBoard::Slow, PageScores),
+                                FSettings.GamePage, TDayOnThePage{today, FStore.TopOfTheDay(today, PageScores)}),
+                       "text/html; charset=utf-8");
   response.set_header("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'; form-action 'none'");
 }

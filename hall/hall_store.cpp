@@ -30,13 +30,16 @@ const char* const Insert = "INSERT INTO hall_games (" HALL_ENTRY_COLUMNS
 const char* const Holding =
     "SELECT id FROM hall_games WHERE id = $1 OR game = $2 OR play = $3"
     " ORDER BY CASE WHEN id = $1 THEN 0 WHEN game = $2 THEN 1 ELSE 2 END LIMIT 1";
-// The rank: one more than the games of the board that stand above it.
+// The rank: one more than the games of the board that stand above it. A day's sea is a
+// board of its own (hall/daily_board.h), whatever the speed.
 const char* const Find = "SELECT " HALL_ENTRY_COLUMNS
-                         ", 1 + (SELECT COUNT(*) FROM hall_games above WHERE above.board = entry.board"
+                         ", 1 + (SELECT COUNT(*) FROM hall_games above WHERE"
+                         " (CASE WHEN entry.sea_date IS NULL THEN above.sea_date IS NULL AND above.board = entry.board"
+                         " ELSE above.sea_date = entry.sea_date END)"
                          " AND (above.score > entry.score OR (above.score = entry.score AND above.seq < entry.seq)))"
-                         " FROM hall_games entry WHERE entry.id = $1";
-const char* const Top =
-    "SELECT " HALL_ENTRY_COLUMNS " FROM hall_games WHERE board = $1 ORDER BY score DESC, seq ASC LIMIT $2";
+                         ", entry.sea_date FROM hall_games entry WHERE entry.id = $1";
+const char* const Top = "SELECT " HALL_ENTRY_COLUMNS
+                        " FROM hall_games WHERE board = $1 AND sea_date IS NULL ORDER BY score DESC, seq ASC LIMIT $2";
 const char* const Fetch = "SELECT recording FROM hall_games WHERE id = $1";
 const char* const Remove = "DELETE FROM hall_games WHERE id = $1";
 const char* const Ping = "SELECT 1";
@@ -48,7 +51,7 @@ const char* const SetPlay =
 const char* const MarkPlay = "UPDATE hall_games SET play = $2 WHERE id = $1 AND play IS NULL";
 }  // namespace HallSql
 
-const char* const HallPlayColumn = "play TEXT";
+const THallAddedColumn HallAddedColumns[2] = {{"play", "play TEXT"}, {"sea_date", "sea_date TEXT"}};
 
 std::string PlaylessMark(const std::string& why, const std::string& id) { return why + ":" + id; }
 
@@ -66,7 +69,8 @@ std::vector<std::string> HallSchema(const std::string& counterType, const std::s
   // `seq` counts the games in the order they were taken: among equal scores the first
   // stays above. The id is the recording's SHA-256, `game` the game it holds and `play`
   // the play up to its name, so a game is taken once, in whichever file, and a play once
-  // however its file goes on.
+  // however its file goes on; `sea_date` is the date of a day's sea, NULL for a game of
+  // the clock's seeds.
   const char* const statements[] = {
       "CREATE TABLE IF NOT EXISTS hall_games (\n"
       "  seq {counter} PRIMARY KEY,\n"
@@ -80,8 +84,11 @@ std::vector<std::string> HallSchema(const std::string& counterType, const std::s
       "  played_at BIGINT NOT NULL,\n"
       "  received_at BIGINT NOT NULL,\n"
       "  recording {bytes} NOT NULL,\n"
-      "  play TEXT)",
+      "  play TEXT,\n"
+      "  sea_date TEXT)",
       "CREATE INDEX IF NOT EXISTS hall_games_by_rank ON hall_games (board, score DESC, seq)",
+      // The games of a day's sea, by the date (NULL for the others: hall/daily_board.h).
+      "CREATE INDEX IF NOT EXISTS hall_games_by_day ON hall_games (sea_date, score DESC, seq)",
       // Entries kept before the hall knew plays have none until they are played again.
       "CREATE UNIQUE INDEX IF NOT EXISTS hall_games_by_play ON hall_games (play)",
   };

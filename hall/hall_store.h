@@ -37,6 +37,9 @@ struct THallEntry {
   int64_t PlayedAt = 0;
   // When the hall took it, by the hall's clock.
   int64_t ReceivedAt = 0;
+  // The date of the day's sea it is a game of ("2026-12-17", hall/daily_board.h); empty
+  // for a game of the clock's seeds.
+  std::string SeaDate;
   // Its place on its board, from 1: by score, and among equal scores the one that came
   // first stays above, as in the game's own table.
   int64_t Rank = 0;
@@ -73,6 +76,8 @@ class THallStore {
   virtual std::optional<std::vector<uint8_t>> Recording(const std::string& id) = 0;
   // The best `limit` of a board, best first, ranked.
   virtual std::vector<THallEntry> Top(THallBoard board, int32_t limit) = 0;
+  // The best `limit` of the board of the day's sea of `date`, best first, ranked.
+  virtual std::vector<THallEntry> TopOfTheDay(const std::string& date, int32_t limit) = 0;
   // Moderation, from the machine only: false when there was no such game.
   virtual bool Remove(const std::string& id) = 0;
   // Asks the database the least it can answer; throws when it cannot.
@@ -105,14 +110,19 @@ std::string DatabaseForShow(const std::string& database);
 // quotes the address.
 std::string WithoutSecrets(std::string message, const std::string& database);
 
-// What both stores are made of: the one table and its index, with the two words that
+// What both stores are made of: the one table and its indexes, with the two words that
 // differ between them (the key that counts up, and the type of bytes). A table made
-// before the hall knew plays lacks the column `play`: each store adds it (HallPlayColumn)
+// before the hall knew plays lacks the column `play`, and one made before the days'
+// boards the column `sea_date`: each store adds the one missing (HallAddedColumns)
 // between the table and the indexes, keeping every row.
 std::vector<std::string> HallSchema(const std::string& counterType, const std::string& bytesType);
-// The statement of HallSchema after which the column `play` must be there.
+// The statement of HallSchema after which the added columns must be there.
 constexpr size_t HallSchemaTable = 1;
-extern const char* const HallPlayColumn;  // "play TEXT"
+struct THallAddedColumn {
+  const char* Name;        // "play"
+  const char* Definition;  // "play TEXT"
+};
+extern const THallAddedColumn HallAddedColumns[2];
 
 // The `play` of an entry that can never be given a play of its own (a second file of
 // one play kept before the hall knew plays, or one the game no longer plays): unique, so
@@ -126,7 +136,7 @@ std::string PlaylessMark(const std::string& why, const std::string& id);
 namespace HallSql {
 extern const char* const Insert;   // the entry's columns, then game, recording and play
 extern const char* const Holding;  // id, game, play: the id
-extern const char* const Find;     // id: the entry's columns, then its rank
+extern const char* const Find;     // id: the entry's columns, then its rank and its sea's date
 extern const char* const Top;      // board, limit: the entries' columns, best first
 extern const char* const Fetch;    // id: the recording
 extern const char* const Remove;   // id

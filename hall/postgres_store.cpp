@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "hall/connection_pool.h"
+#include "hall/daily_board.h"
 #include "hall/hall_store.h"
 
 namespace {
@@ -26,6 +27,8 @@ struct TPostgresConnection {
     Connection.prepare("unkeyed-count", HallSql::UnkeyedCount);
     Connection.prepare("set-play", HallSql::SetPlay);
     Connection.prepare("mark-play", HallSql::MarkPlay);
+    Connection.prepare("day-date", DailySql::SetDate);
+    Connection.prepare("day-top", DailySql::Top);
   }
   pqxx::connection Connection;
 };
@@ -48,14 +51,16 @@ class TPostgresHallStore : public THallStore {
   explicit TPostgresHallStore(std::string address)
       : FAddress(std::move(address)), FPool([this] { return Open(); }, MostConnections) {
     // The schema is made before any statement is prepared: a table of an earlier hall
-    // gains its column `play` first.
+    // gains its columns `play` and `sea_date` first.
     try {
       pqxx::connection connection(FAddress);
       pqxx::work work(connection);
       const std::vector<std::string> schema = HallSchema("BIGINT GENERATED ALWAYS AS IDENTITY", "BYTEA");
       for (size_t i = 0; i < schema.size(); ++i) {
-        if (i == HallSchemaTable)
-          work.exec(std::string("ALTER TABLE hall_games ADD COLUMN IF NOT EXISTS ") + HallPlayColumn);
+        for (const THallAddedColumn& column : HallAddedColumns) {
+          if (i == HallSchemaTable)
+            work.exec(std::string("ALTER TABLE hall_games ADD COLUMN IF NOT EXISTS ") + column.Definition);
+        }
         work.exec(schema[i]);
       }
       work.commit();
@@ -74,6 +79,7 @@ class TPostgresHallStore : public THallStore {
                              entry.Speed, entry.Frames, entry.PlayedAt, entry.ReceivedAt, entry.Game,
                              pqxx::binarystring(recording.data(), recording.size()), entry.Play);
       const bool added = inserted.affected_rows() == 1;
+      if (added && !entry.SeaDate.empty()) work.exec_prepared("day-date", entry.Id, entry.SeaDate);
       if (added) {
         const pqxx::result found = work.exec_prepared("find", entry.Id);
         if (!found.empty()) entry.Rank = found[0][8].as<int64_t>();
@@ -99,6 +105,7 @@ class TPostgresHallStore : public THallStore {
       if (found.empty()) return std::nullopt;
       THallEntry entry = EntryFrom(found[0]);
       entry.Rank = found[0][8].as<int64_t>();
+      if (!found[0][9].is_null()) entry.SeaDate = found[0][9].as<std::string>();
       return entry;
     });
   }
@@ -119,6 +126,19 @@ class TPostgresHallStore : public THallStore {
       std::vector<THallEntry> entries;
       for (const pqxx::row& row : work.exec_prepared("top", std::string(BoardName(board)), limit)) {
         entries.push_back(EntryFrom(row));
+        entries.back().Rank = int64_t(entries.size());
+      }
+      return entries;
+    });
+  }
+
+  std::vector<THallEntry> TopOfTheDay(const std::string& date, int32_t limit) override {
+    return Use([&](pqxx::connection& connection) {
+      pqxx::read_transaction work(connection);
+      std::vector<THallEntry> entries;
+      for (const pqxx::row& row : work.exec_prepared("day-top", date, limit)) {
+        entries.push_back(EntryFrom(row));
+        entries.back().SeaDate = date;
         entries.back().Rank = int64_t(entries.size());
       }
       return entries;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "hall/connection_pool.h"
+#include "hall/daily_board.h"
 #include "hall/hall_store.h"
 
 namespace {
@@ -179,8 +180,10 @@ class TSqliteHallStore : public THallStore {
     try {
       const std::vector<std::string> schema = HallSchema("INTEGER", "BLOB");
       for (size_t i = 0; i < schema.size(); ++i) {
-        if (i == HallSchemaTable && !HasColumn(*connection, "play"))
-          connection->Run(std::string("ALTER TABLE hall_games ADD COLUMN ") + HallPlayColumn);
+        for (const THallAddedColumn& column : HallAddedColumns) {
+          if (i == HallSchemaTable && !HasColumn(*connection, column.Name))
+            connection->Run(std::string("ALTER TABLE hall_games ADD COLUMN ") + column.Definition);
+        }
         connection->Run(schema[i]);
       }
       connection->Run("COMMIT");
@@ -212,6 +215,11 @@ class TSqliteHallStore : public THallStore {
             .Bind(11, entry.Play);
         insert.Step();
         added = insert.Changes() == 1;
+      }
+      if (added && !entry.SeaDate.empty()) {
+        TQuery date(*connection, DailySql::SetDate);
+        date.Bind(1, entry.Id).Bind(2, entry.SeaDate);
+        date.Step();
       }
       if (added) {
         TQuery find(*connection, HallSql::Find);
@@ -247,6 +255,7 @@ class TSqliteHallStore : public THallStore {
     if (!find.Step()) return std::nullopt;
     THallEntry entry = EntryFrom(find);
     entry.Rank = find.Integer(8);
+    entry.SeaDate = find.Text(9);
     return entry;
   }
 
@@ -265,6 +274,19 @@ class TSqliteHallStore : public THallStore {
     std::vector<THallEntry> entries;
     while (top.Step()) {
       entries.push_back(EntryFrom(top));
+      entries.back().Rank = int64_t(entries.size());
+    }
+    return entries;
+  }
+
+  std::vector<THallEntry> TopOfTheDay(const std::string& date, int32_t limit) override {
+    auto connection = FPool.Take();
+    TQuery top(*connection, DailySql::Top);
+    top.Bind(1, date).Bind(2, int64_t(limit));
+    std::vector<THallEntry> entries;
+    while (top.Step()) {
+      entries.push_back(EntryFrom(top));
+      entries.back().SeaDate = date;
       entries.back().Rank = int64_t(entries.size());
     }
     return entries;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "hall/daily_board.h"
 #include "recordings/format.h"
 #include "recordings/player.h"
 #include "testkit/recording_playback.h"
@@ -69,6 +70,7 @@ std::optional<TVerdict> RefusalBeforePlaying(const std::vector<uint8_t>& bytes, 
                        " does not say the game's speed; the hall takes format " +
                        std::to_string(RecordingFormatVersion));
   }
+  if (auto refusal = DailySeedRefusal(recording)) return refusal;
   if (recording.Frames > limits.MostFrames) {
     return Refusal(StatusUnprocessable, "too-long",
                    "a game of " + std::to_string(recording.Frames) + " frames; the hall takes up to " +

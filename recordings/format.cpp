@@ -1,5 +1,6 @@
 #include "recordings/format.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "files/crc32.h"
@@ -14,6 +15,9 @@ constexpr size_t ChecksumSize = 4;
 constexpr size_t GameVersionLimit = 16;
 // Play began after 1970 and before the year 10000: the recorder takes the clock's time.
 constexpr int64_t LatestPlayStart = 253'402'300'799;
+
+// What a format-3 recording says of its sea.
+enum class TSeaKind : uint8_t { OfTheClock = 0, OfTheDay = 1 };
 
 // What the reader found wrong, as the one refused reads it: a file that ran out of bytes
 // is truncated; anything else says what.
@@ -79,9 +83,20 @@ bool CheckStream(const TRecording& recording, std::string& error) {
 std::vector<uint8_t> EncodeRecording(const TRecording& recording) {
   TByteWriter out;
   out.Out.assign(std::begin(Magic), std::end(Magic));
-  out.Byte(recording.FormatVersion);
+  const uint8_t version = recording.DailySea && recording.FormatVersion < DailySeaFormatVersion
+                              ? DailySeaFormatVersion
+                              : recording.FormatVersion;
+  out.Byte(version);
   out.Text(recording.GameVersion);
-  if (recording.FormatVersion >= 2) out.Byte(uint8_t(recording.Speed));
+  if (version >= 2) out.Byte(uint8_t(recording.Speed));
+  if (version >= DailySeaFormatVersion) {
+    out.Byte(uint8_t(recording.DailySea ? TSeaKind::OfTheDay : TSeaKind::OfTheClock));
+    if (recording.DailySea) {
+      out.Unsigned(uint64_t(recording.DailySea->Year));
+      out.Byte(uint8_t(recording.DailySea->Month));
+      out.Byte(uint8_t(recording.DailySea->Day));
+    }
+  }
   out.Signed(recording.PlayStartedAt);
   out.Byte(uint8_t(recording.Start));
   out.Byte(uint8_t(recording.End));
@@ -113,9 +128,9 @@ std::optional<TRecording> DecodeRecording(const uint8_t* data, size_t size, std:
     return std::nullopt;
   }
   const uint8_t version = data[sizeof Magic];
-  if (version < OldestRecordingFormatVersion || version > RecordingFormatVersion) {
+  if (version < OldestRecordingFormatVersion || version > NewestRecordingFormatVersion) {
     error = "recording format " + std::to_string(version) + ", but this game reads formats " +
-            std::to_string(OldestRecordingFormatVersion) + " to " + std::to_string(RecordingFormatVersion);
+            std::to_string(OldestRecordingFormatVersion) + " to " + std::to_string(NewestRecordingFormatVersion);
     return std::nullopt;
   }
 
@@ -134,6 +149,21 @@ std::optional<TRecording> DecodeRecording(const uint8_t* data, size_t size, std:
     if (in.Ok() && (speed < RecordedLeastSpeed || speed > RecordedFullSpeed))
       in.Fail("its speed (" + std::to_string(speed) + "%) is none the game plays at");
     recording.Speed = speed;
+  }
+  if (version >= DailySeaFormatVersion) {
+    const uint8_t sea = in.Byte();
+    if (in.Ok() && sea > uint8_t(TSeaKind::OfTheDay)) in.Fail("its sea (" + std::to_string(sea) + ") is none it knows");
+    if (in.Ok() && sea == uint8_t(TSeaKind::OfTheDay)) {
+      const uint64_t year = in.Unsigned();
+      const uint8_t month = in.Byte();
+      const uint8_t day = in.Byte();
+      const TSeaDate date{int32_t(std::min<uint64_t>(year, uint64_t(LastSeaYear) + 1)), month, day};
+      if (in.Ok() && !IsSeaDate(date)) {
+        in.Fail("the date of its sea (" + std::to_string(year) + "-" + std::to_string(month) + "-" +
+                std::to_string(day) + ") is no day of the calendar");
+      }
+      recording.DailySea = date;
+    }
   }
   recording.PlayStartedAt = in.Signed();
   if (in.Ok() && (recording.PlayStartedAt < 0 || recording.PlayStartedAt > LatestPlayStart))

@@ -13,11 +13,17 @@
 #include <string>
 #include <vector>
 
+#include "recordings/daily_sea.h"
 #include "recordings/recorded_input.h"
 #include "recordings/stream.h"
 
 // Format 2 says the game's speed; format 1, which did not, is still read and played.
+// Format 3 says besides whether the game is of a day's sea, and of which date. A game of
+// the clock's seeds is written in format 2, as it always was, and a day's sea in format 3:
+// each in the oldest format that says all it holds.
 constexpr uint8_t RecordingFormatVersion = 2;
+constexpr uint8_t DailySeaFormatVersion = 3;
+constexpr uint8_t NewestRecordingFormatVersion = DailySeaFormatVersion;
 constexpr uint8_t OldestRecordingFormatVersion = 1;
 inline const char* const RecordingGameVersion = "1.2";
 inline const char* const RecordingFileExtension = ".mvrec";
@@ -61,6 +67,9 @@ struct TRecording {
   // The game's speed in per cent (RecordedLeastSpeed to RecordedFullSpeed); a format-1
   // recording reads as full speed.
   int32_t Speed = RecordedFullSpeed;
+  // The date of the day's sea it is a game of; nothing for a game of the clock's seeds.
+  // It is written in format 3 at least, whatever FormatVersion says.
+  std::optional<TSeaDate> DailySea;
   // When play began, in seconds since 1970 (names the file; not read by the game).
   int64_t PlayStartedAt = 0;
   TRecordingStart Start = TRecordingStart::StartUp;

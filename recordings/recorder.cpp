@@ -55,7 +55,11 @@ void TGameRecorder::SeedTaken(uint64_t seed) {
   Append(TRecordedItem::SeedOf(seed));
   if (!FGame) return;
   // The first seed is FormCreate's; the second is the title's, when play begins.
-  if (++FGame->Seeds == 2) {
+  if (++FGame->Seeds == 1 && SeaOfTheWorld) {
+    FGame->Recording.DailySea = SeaOfTheWorld();
+    if (FGame->Recording.DailySea) FGame->Recording.FormatVersion = DailySeaFormatVersion;
+  }
+  if (FGame->Seeds == 2) {
     FGame->Recording.PlayStartedAt = WallClock ? WallClock() : int64_t(std::time(nullptr));
   }
 }

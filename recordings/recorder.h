@@ -70,6 +70,9 @@ class TGameRecorder {
   // The game's speed in per cent for this run (the player's choice); every recording
   // says it.
   int32_t Speed = RecordedFullSpeed;
+  // The date of the day's sea whose world was just built, asked when the world takes its
+  // seed; none, or nothing given, for a game of the clock's seeds.
+  std::function<std::optional<TSeaDate>()> SeaOfTheWorld;
   // How many of the newest recordings are kept beside those high scores hold.
   size_t Keep = RecordingsKept;
   // Seconds since 1970, for the names; the real clock unless a test sets one.

@@ -22,6 +22,8 @@ constexpr std::string_view Options =
     "  --volume N     the volume, 0 to 100\n"
     "  --mute         start without sound\n"
     "  --speed N      the game's speed in per cent, 50 to 100; slower gives more time\n"
+    "  --daily        play today's sea: the same sea for everyone on a date (UTC), with\n"
+    "                 a board of its own in the hall of fame\n"
     "  --play FILE    watch a recorded game from its first frame of play (the wait on its\n"
     "                 title is passed over; a key shows it): Space pauses, Right doubles\n"
     "                 the speed (up to 8 times), Left halves it, Escape stops\n"
@@ -88,6 +90,11 @@ constexpr TOption OptionTable[] = {
      [](TCommandLine& line, std::string_view) {
        if (line.Action != TCommandLine::ShowHelp && line.Action != TCommandLine::ShowVersion)
          line.Action = TCommandLine::ListRecordings;
+       return std::string();
+     }},
+    {"--daily", TTakes::Nothing,
+     [](TCommandLine& line, std::string_view) {
+       line.DailySea = true;
        return std::string();
      }},
     {"--fullscreen", TTakes::Nothing,

@@ -28,6 +28,8 @@ struct TCommandLine {
   std::optional<bool> Muted;
   std::optional<int32_t> Speed;
   std::optional<std::string> Hall;  // an address, or empty for none
+  // Today's sea: the seeds of the date in UTC instead of the clock's.
+  bool DailySea = false;
 
   // The settings this run plays with: `settings` as the file left them, with every
   // option given here over them.

@@ -15,6 +15,7 @@
 #include "game/game_state.h"
 #include "highscores/high_score_table.h"
 #include "hosts/sdl/sdl_host.h"
+#include "recordings/daily_sea.h"
 #include "recordings/folder.h"
 #include "recordings/hall_sender.h"
 #include "recordings/playback_host.h"
@@ -50,8 +51,10 @@ TSdlHostSettings SettingsOfThisRun(const TCommandLine& line) {
 }
 
 // The game in the window: recorded when `recorder` is given, or a recording played back
-// when `player` is, each through a host of its own around the SDL host.
-int RunInTheWindow(TGameRecorder* recorder, TRecordingPlayer* player, TSdlHostSettings settings) {
+// when `player` is, each through a host of its own around the SDL host; with
+// `dailySea`, the seeds are today's sea's.
+int RunInTheWindow(TGameRecorder* recorder, TRecordingPlayer* player, TSdlHostSettings settings,
+                   bool dailySea = false) {
   // A new player's game that missed the table: what the table needed, from the table the
   // title shows and the score the game ended with. The host is made before the run that
   // holds it, and the run's form goes before its host.
@@ -63,6 +66,11 @@ int RunInTheWindow(TGameRecorder* recorder, TRecordingPlayer* player, TSdlHostSe
     };
   }
   std::unique_ptr<THost> host = CreateSdlHost(settings);
+  if (dailySea) {
+    auto daily = std::make_unique<TDailySeaHost>(std::move(host));
+    if (recorder) recorder->SeaOfTheWorld = [sea = daily.get()] { return sea->SeaOfTheWorld(); };
+    host = std::move(daily);
+  }
   if (recorder) host = std::make_unique<TRecordingHost>(std::move(host), *recorder);
   if (player) {
     auto playback = std::make_unique<TPlaybackHost>(std::move(host), *player);
@@ -147,7 +155,7 @@ int main(int argc, char** argv) {
       hall->Hears(recorder);
       hall->Start();
     }
-    const int status = RunInTheWindow(&recorder, nullptr, settings);
+    const int status = RunInTheWindow(&recorder, nullptr, settings, line->DailySea);
     if (firstStart && status == 0 && !TSettingsFile(settings.SettingsFile).MakeIfMissing(error))
       std::fprintf(stderr, "marovane: cannot keep the settings: %s\n", error.c_str());
     return status;

@@ -13,6 +13,7 @@
 #include "hosts/web/page_notices.h"
 #include "hosts/web/saved_folder.h"
 #include "hosts/web/web_host.h"
+#include "recordings/daily_sea.h"
 #include "recordings/folder.h"
 #include "shell/help_page.h"
 #include "shell/recorded_game.h"
@@ -41,13 +42,22 @@ TWebSession::TWebSession() : FFolder(SavedFolder), FHall(HallQueueOfThePage, FFo
 
 // ---- Play.
 
-int TWebSession::Play() {
+int TWebSession::Play() { return PlayOn(false); }
+
+int TWebSession::PlayTodaysSea() { return PlayOn(true); }
+
+int TWebSession::PlayOn(bool todaysSea) {
   FRecorder = std::make_unique<TGameRecorder>(RecordingsOfThePage);
   FRecorder->EnteredTheTable = [this](const std::string& path) { FHall.GameEnteredTheTable(path); };
   // A new player's line over the title names the browser's keys (shell/web_help.h).
-  FRun = std::make_unique<TGameRun>(
-      std::make_unique<TRecordingHost>(CreateWebHost(FirstStartHint(BrowserBindings())), *FRecorder),
-      TRecordedRun{FRecorder.get(), nullptr});
+  std::unique_ptr<THost> host = CreateWebHost(FirstStartHint(BrowserBindings()));
+  if (todaysSea) {
+    auto daily = std::make_unique<TDailySeaHost>(std::move(host));
+    FRecorder->SeaOfTheWorld = [sea = daily.get()] { return sea->SeaOfTheWorld(); };
+    host = std::move(daily);
+  }
+  FRun = std::make_unique<TGameRun>(std::make_unique<TRecordingHost>(std::move(host), *FRecorder),
+                                    TRecordedRun{FRecorder.get(), nullptr});
   if (!FRun->FindDisplay()) {
     FRun.reset();
     return 1;
@@ -87,6 +97,12 @@ uint32_t TWebSession::Tick() {
   if (typing != FToldNameEntry) {
     FToldNameEntry = typing;
     TellPageNameEntry(typing);
+  }
+  // The page offers today's sea at the title, never in the middle of a game.
+  const bool title = TitleShowing == FlagSet;
+  if (title != FToldTitle) {
+    FToldTitle = title;
+    TellPageTitleShown(title);
   }
   return wait;
 }

@@ -26,6 +26,9 @@ class TWebSession {
   // hall of fame of the page's own site when it has one. Non-zero when the game cannot
   // start.
   int Play();
+  // The same, in today's sea (#daily): the seeds of the date in UTC instead of the
+  // clock's, and each game recorded and sent as one of the day's.
+  int PlayTodaysSea();
   // The recording at `path` watched (#watch=ID; the page has fetched it): nothing is read
   // from the saved folder or written to it, nothing recorded and nothing sent.
   int Watch(const std::string& path);
@@ -59,7 +62,10 @@ class TWebSession {
   TPageHall FHall;
   // What the page shows large of the score, lives and level, told as they change.
   TWebReadoutWatch FReadout;
-  // Whether the page was last told that a name is being typed.
+  // Whether the page was last told that a name is being typed, and that the title is up.
   bool FToldNameEntry = false;
+  bool FToldTitle = false;
   int32_t FNameEntryBefore;
+
+  int PlayOn(bool todaysSea);
 };

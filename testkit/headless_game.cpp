@@ -5,6 +5,7 @@
 #include "creatures/population.h"
 #include "game/game_state.h"
 #include "game/world.h"
+#include "recordings/daily_sea.h"
 #include "recordings/playback_host.h"
 #include "recordings/recorder.h"
 #include "shell/form.h"
@@ -23,7 +24,8 @@ void ForgetTheLastGame() {
 
 }  // namespace
 
-THeadlessGame::THeadlessGame(uint64_t seed, bool show, TRandomSource source, TRecordedRun recorded) {
+THeadlessGame::THeadlessGame(uint64_t seed, bool show, TRandomSource source, TRecordedRun recorded,
+                             std::function<int64_t()> dailySeaClock) {
   ForgetTheLastGame();
   SetRandomSource(std::move(source));
   RandSeed(seed);
@@ -31,6 +33,11 @@ THeadlessGame::THeadlessGame(uint64_t seed, bool show, TRandomSource source, TRe
   devices->BaseSeed = seed;
   FHost = devices.get();
   std::unique_ptr<THost> host = std::move(devices);
+  if (dailySeaClock) {
+    auto daily = std::make_unique<TDailySeaHost>(std::move(host), std::move(dailySeaClock));
+    if (recorded.Recorder) recorded.Recorder->SeaOfTheWorld = [sea = daily.get()] { return sea->SeaOfTheWorld(); };
+    host = std::move(daily);
+  }
   if (recorded.Recorder) host = std::make_unique<TRecordingHost>(std::move(host), *recorded.Recorder);
   if (recorded.Player) {
     auto playback = std::make_unique<TPlaybackHost>(std::move(host), *recorded.Player);

@@ -24,8 +24,10 @@ class THeadlessGame {
   // of start-up comes from it. With a recorder in `recorded`, every game is recorded
   // through a recording host, as the program records; with a player, the recording is
   // played through a playback host instead of the test's input.
+  // With `dailySeaClock` (seconds since 1970), the seeds are those of the day's sea of
+  // that clock's date (recordings/daily_sea.h), and a recorder is told the date.
   explicit THeadlessGame(uint64_t seed = 1, bool show = true, TRandomSource source = nullptr,
-                         TRecordedRun recorded = {});
+                         TRecordedRun recorded = {}, std::function<int64_t()> dailySeaClock = nullptr);
   ~THeadlessGame();
   THeadlessGame(const THeadlessGame&) = delete;
   THeadlessGame& operator=(const THeadlessGame&) = delete;

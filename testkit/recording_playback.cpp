@@ -6,6 +6,7 @@
 #include "components/application.h"
 #include "files/shown_text.h"
 #include "game/game_state.h"
+#include "recordings/daily_sea.h"
 #include "recordings/folder.h"
 #include "recordings/playback_host.h"
 #include "recordings/player.h"
@@ -25,6 +26,12 @@ TPlaybackOutcome PlayRecordingHeadless(const TRecording& recording, const TAfter
                                        TPictures pictures) {
   TPlaybackOutcome outcome;
   std::string error;
+  // A day's sea is everyone's alike only with its date's seeds: one that claims the day
+  // with other seeds is no game of it, however well it plays.
+  if (!HoldsTheSeedsOfItsDay(recording, error)) {
+    outcome.Refused = error;
+    return outcome;
+  }
   const auto world = DecodeCarriedWorld(recording.CarriedWorld, error);
   if (!world) {
     outcome.Refused = error;

@@ -370,17 +370,17 @@ TEST_F(RecordedGames, ThatAreNoGoodGiveOneLineAndStatusTwo) {
       {"of a later format",
        [&] {
          auto b = bytes;
-         b[8] = 3;
+         b[8] = 4;
          return b;
        }(),
-       "recording format 3, but this game reads formats 1 to 2"},
+       "recording format 4, but this game reads formats 1 to 3"},
       {"of no format at all",
        [&] {
          auto b = bytes;
          b[8] = 0;
          return b;
        }(),
-       "recording format 0, but this game reads formats 1 to 2"},
+       "recording format 0, but this game reads formats 1 to 3"},
       {"played slower than the slowest speed", with([](TRecording& r) { r.Speed = RecordedLeastSpeed - 1; }),
        "impossible: its speed (" + std::to_string(RecordedLeastSpeed - 1) + "%) is none the game plays at"},
       {"played faster than full speed", with([](TRecording& r) { r.Speed = RecordedFullSpeed + 1; }),

@@ -18,6 +18,14 @@ void TellPageTheReadout(int32_t score, int32_t lives, int32_t level, bool playin
       score, lives, level, playing ? 1 : 0);
 }
 
+void TellPageTitleShown(bool shown) {
+  EM_ASM(
+      {
+        if (Module.onTitleShown) Module.onTitleShown($0 != 0);
+      },
+      shown ? 1 : 0);
+}
+
 void TellPageTheGameEnded() {
   EM_ASM({
     if (Module.onGameEnded) Module.onGameEnded();

@@ -14,6 +14,9 @@ void TellPageNameEntry(bool typing);
 // is on (or over, its score still shown), not the title.
 void TellPageTheReadout(int32_t score, int32_t lives, int32_t level, bool playing);
 
+// The title is up, or no longer: the page offers today's sea only at the title.
+void TellPageTitleShown(bool shown);
+
 // The game has ended (Escape on the title screen): the page says so.
 void TellPageTheGameEnded();
 

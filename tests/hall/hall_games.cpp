@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -69,13 +70,15 @@ class TGameFolder {
 class TRecordedPlay {
  public:
   TRecordedPlay(const TGameFolder& folder, const TBaseGame& base, int32_t speed,
-                const std::function<void(TGameRecorder&)>& prepare = nullptr)
+                const std::function<void(TGameRecorder&)>& prepare = nullptr,
+                std::function<int64_t()> dailySeaClock = nullptr)
       : FRecorder(folder.Recordings()) {
     FRecorder.Speed = speed;
     FRecorder.WallClock = [] { return PlayedAt; };
     FRecorder.Complain = [this](const std::string& line) { FComplaints += line + "\n"; };
     if (prepare) prepare(FRecorder);
-    FGame = std::make_unique<THeadlessGame>(base.Seed, true, nullptr, TRecordedRun{&FRecorder});
+    FGame =
+        std::make_unique<THeadlessGame>(base.Seed, true, nullptr, TRecordedRun{&FRecorder}, std::move(dailySeaClock));
     FGame->Frames(TitleFrames);
     FGame->StartPlay();
     FGame->KeyDown(base.Steer);
@@ -128,6 +131,22 @@ std::string InACopy(const std::function<std::string()>& finish) {
 }
 
 bool AtTheNameEntry() { return NameEntryState == NameEntryTyping; }
+
+// A game of the day's sea of `now`, steered each way in turn until one way comes to the
+// name entry (the seeds are the day's, so which way does is not known beforehand); the
+// `skip` first ways that do are passed over, so that two games of a day differ.
+std::string PlayADaysSea(const std::filesystem::path& scratch, const std::string& out, int64_t now,
+                         const std::string& name, const std::string& target, int32_t skip = 0) {
+  for (const uint16_t steer : {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN}) {
+    TGameFolder games(scratch, true);
+    TRecordedPlay play(games, TBaseGame{1, steer}, RecordedFullSpeed, nullptr, [now] { return now; });
+    if (!play.RunUntil(AtTheNameEntry) || skip-- > 0) continue;
+    play.Type(name);
+    play.Game().Tap(VK_ESCAPE);
+    return Keep(play, out, target);
+  }
+  return "no game of the day's sea came to the name entry";
+}
 
 }  // namespace
 
@@ -210,6 +229,12 @@ std::string MakeHallGames(const std::string& folder) {
     play.Game().Tap(VK_ESCAPE);
     error = Keep(play, out, HallGames::Slow);
   }
+  if (!error.empty()) return error;
+  const int64_t now = int64_t(std::time(nullptr));
+  constexpr int64_t SecondsPerDay = 86'400;
+  error = PlayADaysSea(scratch, out, now, "DAY", HallGames::DailyToday);
+  if (error.empty()) error = PlayADaysSea(scratch, out, now, "TWO", HallGames::DailyTodayOther, 1);
+  if (error.empty()) error = PlayADaysSea(scratch, out, now - 3 * SecondsPerDay, "DAY", HallGames::DailyLongAgo);
   if (!error.empty()) return error;
   {
     // The table of a new player: "EMPTY" with 1000 points at the bottom.

@@ -35,6 +35,11 @@ inline const char* const NoEntry = "no-entry.mvrec";
 // The game after a stored name and button 1: it begins at that restart, where the name
 // entry still stands as stored, and is given up without one of its own.
 inline const char* const AfterAStoredName = "after-a-stored-name.mvrec";
+// Games of a day's sea, played when the games are made: two of today's (UTC) under the
+// names DAY and TWO, steered apart, and one of the sea of three days before, under DAY.
+inline const char* const DailyToday = "daily-today.mvrec";
+inline const char* const DailyTodayOther = "daily-today-other.mvrec";
+inline const char* const DailyLongAgo = "daily-long-ago.mvrec";
 }  // namespace HallGames
 
 // Plays them all into `folder`; returns what went wrong, or nothing.

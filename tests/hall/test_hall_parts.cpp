@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "hall/client_address.h"
+#include "hall/daily_board.h"
 #include "hall/game_folder.h"
 #include "hall/hall_options.h"
 #include "hall/hall_page.h"
@@ -18,8 +19,37 @@
 #include "hall/verdict.h"
 #include "hall/verification_shares.h"
 #include "hall/verifier_pool.h"
+#include "recordings/format.h"
 
 namespace {
+
+// A day's board takes games on its day and the next, never before and never later: the
+// hall's today is given, as it would be at any moment.
+TEST(DailyBoards, TakeGamesOnTheirDayAndTheNext) {
+  const struct {
+    TSeaDate Date, Today;
+    bool Taken;
+  } cases[] = {
+      {{2026, 12, 17}, {2026, 12, 17}, true},  {{2026, 12, 17}, {2026, 12, 18}, true},
+      {{2026, 12, 17}, {2026, 12, 19}, false}, {{2026, 12, 18}, {2026, 12, 17}, false},
+      {{2026, 12, 31}, {2027, 1, 1}, true},    {{2024, 2, 29}, {2024, 3, 1}, true},
+      {{2026, 11, 17}, {2026, 12, 17}, false}, {{2025, 12, 17}, {2026, 12, 17}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(SeaDateText(c.Date) + " on " + SeaDateText(c.Today));
+    EXPECT_EQ(DayStillTaken(c.Date, c.Today), c.Taken);
+    TRecording recording;
+    recording.DailySea = c.Date;
+    const auto refusal = DailyWindowRefusal(recording, c.Today);
+    EXPECT_EQ(!refusal, c.Taken);
+    if (refusal) {
+      EXPECT_EQ(refusal->Status, 422);
+      EXPECT_EQ(refusal->Code, "day-closed");
+    }
+  }
+  // A game of the clock's seeds is on no day's board: no day closes on it.
+  EXPECT_FALSE(DailyWindowRefusal(TRecording{}, TSeaDate{2026, 12, 17}));
+}
 
 TEST(RecordingIds, AreTheSha256OfTheBytes) {
   struct TCase {

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -234,6 +235,124 @@ TEST_P(HallServer, TakesAWholeGameAndShowsIt) {
   EXPECT_EQ(page->body.find("Watch"), std::string::npos) << "no page of the game to watch it on";
   EXPECT_EQ(page->body.find("Play Marovane"), std::string::npos);
   EXPECT_NE(page->body.find("<td>ACE</td>"), std::string::npos);
+}
+
+// Runs `statements` on the test's database itself, as a hall of an older build left it.
+void RunOnTheDatabase(const TScratchDatabase& database, const std::vector<std::string>& statements) {
+  if (database.Kind() == TDatabaseKind::Postgres) {
+    pqxx::connection connection(database.Address());
+    pqxx::work work(connection);
+    for (const std::string& statement : statements) work.exec(statement);
+    work.commit();
+    return;
+  }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(database.Address().c_str(), &db), SQLITE_OK);
+  for (const std::string& statement : statements)
+    EXPECT_EQ(sqlite3_exec(db, statement.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+}
+
+// Every day's sea has a board of its own: the day's games ranked, on no other board, and
+// taken only with the day's seeds, on that day or the next. A hall whose database was
+// made before the boards of the days keeps its games and takes the days' as well.
+TEST_P(HallServer, KeepsABoardForEachDaysSea) {
+  // The table as the hall made it before a day's sea had a board, with a game in it.
+  const std::vector<uint8_t> whole = Game(HallGames::Whole);
+  const bool postgres = GetParam() == TDatabaseKind::Postgres;
+  RunOnTheDatabase(
+      Database,
+      {std::string("CREATE TABLE hall_games (seq ") + (postgres ? "BIGINT GENERATED ALWAYS AS IDENTITY" : "INTEGER") +
+           " PRIMARY KEY, id TEXT NOT NULL UNIQUE CHECK (length(id) = 64), game TEXT NOT NULL UNIQUE,"
+           " board TEXT NOT NULL CHECK (board IN ('full', 'slow')), score INTEGER NOT NULL,"
+           " name TEXT NOT NULL, speed INTEGER NOT NULL, frames BIGINT NOT NULL, played_at BIGINT NOT "
+           "NULL, received_at BIGINT NOT NULL, recording " +
+           (postgres ? "BYTEA" : "BLOB") + " NOT NULL)",
+       "INSERT INTO hall_games (id, game, board, score, name, speed, frames, played_at, received_at, "
+       "recording) VALUES ('" +
+           std::string(64, 'a') + "', 'an old game', 'full', 9, 'OLD', 100, 50, 0, 0, " +
+           (postgres ? "'\\x00'" : "x'00'") + ")"});
+  // "Watch" on the day's board as on every board: the hall is told the game's page.
+  auto hall = StartHall({"--games-per-minute", "0", "--game-page", "marovane.html"});
+  httplib::Client client = hall->Client();
+  ASSERT_EQ(Board(*hall, "full").size(), 1u);
+  EXPECT_EQ(Board(*hall, "full")[0].at("name"), "OLD");
+
+  const std::vector<uint8_t> day = Game(HallGames::DailyToday), other = Game(HallGames::DailyTodayOther);
+  const TRecording recording = Decoded(day);
+  ASSERT_TRUE(recording.DailySea);
+  const std::string date = SeaDateText(*recording.DailySea);
+  ASSERT_EQ(Decoded(other).DailySea, recording.DailySea);
+  const auto dayBoard = [&](const std::string& asked) {
+    return Json(client.Get("/api/scores?board=daily&limit=100" + (asked.empty() ? "" : "&date=" + asked)));
+  };
+
+  // Refused, 422, and nothing kept: a day long gone, a day's game that claims another
+  // day, a game of the clock that claims a day.
+  const TSeaDate dayBefore = DayBefore(*recording.DailySea);
+  const struct {
+    const char* What;
+    std::vector<uint8_t> Bytes;
+    const char* Error;
+  } refused[] = {
+      {"a game of a sea three days old", Game(HallGames::DailyLongAgo), "day-closed"},
+      {"a day's game that claims the day before", Changed(day, [&](TRecording& r) { r.DailySea = dayBefore; }),
+       "not-the-days-sea"},
+      {"a game of the clock that claims the day",
+       Changed(whole, [&](TRecording& r) { r.DailySea = recording.DailySea; }), "not-the-days-sea"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.What);
+    const auto answer = PostGame(client, c.Bytes);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 422) << answer->body;
+    EXPECT_EQ(Json(answer).value("error", ""), c.Error) << answer->body;
+    EXPECT_EQ(client.Get("/api/games/" + IdOf(c.Bytes))->status, 404);
+  }
+  const std::string longAgo = SeaDateText(*Decoded(Game(HallGames::DailyLongAgo)).DailySea);
+  EXPECT_EQ(dayBoard(longAgo).at("scores").size(), 0u);
+  EXPECT_EQ(dayBoard(date).at("scores").size(), 0u);
+
+  for (const auto* bytes : {&day, &other}) {
+    const auto taken = PostGame(client, *bytes);
+    ASSERT_TRUE(taken);
+    ASSERT_EQ(taken->status, 201) << taken->body;
+    EXPECT_EQ(Json(taken).at("board"), "daily");
+    EXPECT_EQ(Json(taken).at("date"), date);
+  }
+  // Ranked by score, the game taken first above among equals; on no other board.
+  const nlohmann::json board = dayBoard(date);
+  EXPECT_EQ(board.at("board"), "daily");
+  EXPECT_EQ(board.at("date"), date);
+  const nlohmann::json scores = board.at("scores");
+  ASSERT_EQ(scores.size(), 2u);
+  const bool dayFirst = Decoded(day).FinalScore >= Decoded(other).FinalScore;
+  EXPECT_EQ(scores[0].at("id"), IdOf(dayFirst ? day : other));
+  EXPECT_EQ(scores[1].at("id"), IdOf(dayFirst ? other : day));
+  EXPECT_GE(scores[0].at("score").get<int>(), scores[1].at("score").get<int>());
+  for (size_t k = 0; k < scores.size(); ++k) {
+    EXPECT_EQ(scores[k].at("rank"), int(k + 1));
+    EXPECT_EQ(scores[k].at("watch"), "marovane.html#watch=" + scores[k].at("id").get<std::string>());
+    EXPECT_EQ(Json(client.Get("/api/games/" + scores[k].at("id").get<std::string>())), scores[k]);
+  }
+  ASSERT_EQ(Board(*hall, "full").size(), 1u);
+  EXPECT_EQ(dayBoard(SeaDateText(dayBefore)).at("scores").size(), 0u);
+  // Today's board is the one asked for without a date, and the page shows it; the games
+  // were played today unless midnight came between.
+  if (*recording.DailySea == SeaDateAt(int64_t(std::time(nullptr)))) {
+    EXPECT_EQ(dayBoard("").at("scores"), scores);
+    const std::string page = client.Get("/")->body;
+    EXPECT_NE(page.find("Today&#39;s sea, " + date), std::string::npos) << page;
+    EXPECT_NE(page.find("<a href=\"marovane.html#watch=" + IdOf(day) + "\">Watch</a>"), std::string::npos);
+  }
+
+  for (const std::string& query : std::vector<std::string>{"board=daily&date=2026-02-30", "board=daily&date=17.12.2026",
+                                                           "board=full&date=" + date, "board=weekly"}) {
+    SCOPED_TRACE(query);
+    const auto answer = client.Get("/api/scores?" + query);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 400);
+  }
 }
 
 TEST_P(HallServer, RefusesEveryHostileSubmissionAndStoresNothingOfIt) {

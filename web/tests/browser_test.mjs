@@ -40,7 +40,9 @@
 //    its board with the table's name and score; its "Watch" opens the game, which plays
 //    the recording at eight times the speed, pauses, and ends as recorded, with the hall's
 //    frames and score; an address that names no game, a game the hall lacks or a file
-//    that is no recording says so. (With no hall, in 6, nothing is sent or said.)
+//    that is no recording says so. (With no hall, in 6, nothing is sent or said.) The
+//    button "Today's sea" beside the picture starts the day's sea, the page says the day,
+//    and its game, played to a game over and named, lands on the hall's board of the day.
 // 10. Pace: over MAROVANE_PACE_SECONDS (60) of play, game frames per real second at an
 //    animation rate of 60 Hz, of 144 Hz and at 60 Hz with the CPU throttled x2: 50 +/- 0.5.
 // Screenshots go to <browser build folder>/test-web/. Exits non-zero on any failure.
@@ -1253,6 +1255,70 @@ console.log('\n== the hall of fame');
       await refused.close();
     }
     for (const [ok, what] of refusals) check(ok, `watching ${what}`);
+
+    // (d) Today's sea from the page's button: the page starts again on #daily, says the
+    // day, and a game of it played to its game over with a name stored goes to the hall on
+    // its own, which puts it on the day's board and on no other. The fish is steered one
+    // way by the test hook until it has no lives left: whatever today's sea does with it,
+    // a game over comes (within some 8,000 frames, steered any one way, on every date
+    // tried), and the table the page plays against has every row below any score, so
+    // that its name goes in.
+    const todayUtc = () => new Date().toISOString().slice(0, 10);
+    const dayAtStart = todayUtc();
+    served.set('/input/daily', 'frames 12000\n40 down 90\n41 up 90\n42 down 37\n');
+    const belowAny = Array.from({ length: 10 }, () =>
+      [5, ...[...'EMPTY'].map((c) => c.charCodeAt(0)), ...Array(18).fill(0), 255, 255, 255, 255]).flat();
+    const daily = await hallPage();
+    await openGame(daily, `${hallOrigin}/game/test-page/marovane.html?test-input=/input/daily`);
+    await daily.evaluate((bytes) => new Promise((done, fail) => {
+      Module.FS.writeFile('/marovane/MV_Highscore.mv', new Uint8Array(bytes));
+      Module.FS.syncfs(false, (error) => (error ? fail(error) : done()));
+    }), belowAny);
+    const offer = await daily.$eval('#daily', (button) => ({ text: button.textContent, shown: !button.hidden,
+      enabled: !button.disabled }));
+    await daily.click('#daily');
+    const started = await waitFor('today\'s sea', () => daily.evaluate(() => location.hash === '#daily' &&
+      window.marovane && marovane.daily === true && marovane.state.gateShown === true), 60000);
+    await daily.evaluate(() => {
+      window.nameTyping = false;
+      const told = Module.onNameEntry;
+      Module.onNameEntry = (typing) => { window.nameTyping = typing; told(typing); };
+    });
+    await daily.keyboard.press('Enter');
+    const statusLine = () => daily.$eval('#status', (element) => element.textContent);
+    await waitFor('the day said', async () => /^Today's sea, \d{4}-\d\d-\d\d$/.test(await statusLine()), 60000);
+    const said = await statusLine();
+    const date = said.slice('Today\'s sea, '.length);
+    check(offer.text === 'Today\'s sea' && offer.shown && offer.enabled && started &&
+      (date === dayAtStart || date === todayUtc()),
+      `the page offers "${offer.text}" beside the picture (shown ${offer.shown}, enabled ${offer.enabled}); ` +
+      `pressed, it starts today's sea (#daily: ${started}), which says "${said}"`);
+    const named = await waitFor('the name entry of today\'s sea', () => daily.evaluate(() => window.nameTyping), 600000);
+    const busy = await daily.$eval('#daily', (button) => button.disabled);
+    await daily.keyboard.type('DAY 1', { delay: 30 });
+    await daily.keyboard.press('Enter');
+    const dayBoard = async () => (await hallJson(`/api/scores?board=daily&date=${date}`)).scores;
+    const onTheBoard = async () => (await dayBoard()).find((entry) => entry.name === 'DAY 1');
+    const landed = await waitFor('the game on the day\'s board', async () => (await onTheBoard()) !== undefined, 120000);
+    const dayEntry = await onTheBoard();
+    const dayTook = (await daily.evaluate(() => marovane.hallLines)).find((line) => /^The hall took/.test(line));
+    const claimedDay = Number(/: (\d+) points$/.exec(dayTook ?? '')?.[1]);
+    const fullBoard = (await hallJson('/api/scores?board=full&limit=100')).scores;
+    check(named && busy && landed && dayEntry.board === 'daily' && dayEntry.date === date && dayEntry.rank === 1 &&
+      dayEntry.score === claimedDay && dayEntry.watch === `game/marovane.html#watch=${dayEntry.id}` &&
+      !fullBoard.some((entry) => entry.id === dayEntry.id) && daily.posts.every((path) => path === '/api/games'),
+      `played to its game over and named, the game went to the hall on its own ("${dayTook}") and stands on the ` +
+      `board of ${date}: ${JSON.stringify(dayEntry && { board: dayEntry.board, date: dayEntry.date,
+        rank: dayEntry.rank, name: dayEntry.name, score: dayEntry.score })}, on no other board; the button ` +
+      `waited while it was played (${busy})`);
+    // Its recording says the day: format 3, then the sea (1) and the date (the year a
+    // varint of two bytes), after the magic, the game's version "1.2" and the speed.
+    const dayBytes = dayEntry && [...new Uint8Array(await (await fetch(`${hallOrigin}${dayEntry.recording}`)).arrayBuffer())];
+    const dateBytes = dayBytes && [dayBytes[14], (dayBytes[15] & 0x7f) | (dayBytes[16] << 7), dayBytes[17], dayBytes[18]];
+    const dated = [1, Number(date.slice(0, 4)), Number(date.slice(5, 7)), Number(date.slice(8, 10))];
+    check(dayBytes && dayBytes[8] === 3 && JSON.stringify(dateBytes) === JSON.stringify(dated),
+      `its recording is of format ${dayBytes && dayBytes[8]}, of the sea of ${JSON.stringify(dateBytes)}`);
+    await daily.close();
     check(policyViolations().length === 0, `the game's page runs under the hall's policy, nothing refused ` +
       `(${policyViolations().slice(0, 3).join('; ')})`);
     hall.kill('SIGTERM');
