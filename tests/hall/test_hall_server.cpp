@@ -739,22 +739,24 @@ TEST_P(HallServer, KilledInTheMiddleOfABurstKeepsEveryEntryWhole) {
                            "--verifying-per-address", "0", "--work-per-hour", "0", "--connections-per-address", "0"});
     std::mutex mutex;
     std::condition_variable enough;
+    int32_t answered = 0;
     std::vector<std::thread> senders;
     for (const std::vector<uint8_t>& bytes : games) {
       senders.emplace_back([&, port = hall->Port()] {
         httplib::Client client("127.0.0.1", port);
         client.set_read_timeout(120);
         const auto answer = PostGame(client, bytes);
-        if (answer && answer->status == 201) {
-          std::lock_guard<std::mutex> lock(mutex);
-          answeredTaken.insert(IdOf(bytes));
-          enough.notify_all();
-        }
+        std::lock_guard<std::mutex> lock(mutex);
+        if (answer && answer->status == 201) answeredTaken.insert(IdOf(bytes));
+        ++answered;
+        enough.notify_all();
       });
     }
     {
+      // Killed once enough are taken; or, should the hall take too few, once every sender
+      // has its answer, and the count below says so.
       std::unique_lock<std::mutex> lock(mutex);
-      enough.wait(lock, [&] { return answeredTaken.size() >= size_t(TakenBeforeTheKill); });
+      enough.wait(lock, [&] { return answeredTaken.size() >= size_t(TakenBeforeTheKill) || answered == Sent; });
     }
     const int status = hall->Signal(SIGKILL);
     EXPECT_TRUE(WIFSIGNALED(status));
