@@ -1034,6 +1034,8 @@ console.log('\n== precompressed, installable, offline');
 {
   const serve = spawn('python3', [join(repo, 'web/serve.py'), '--port', '0', '--quiet', webBuild],
     { stdio: ['ignore', 'pipe', 'inherit'] });
+  // Whatever becomes of these tests, the server ends with them.
+  process.on('exit', () => { if (serve.exitCode === null && serve.signalCode === null) serve.kill('SIGKILL'); });
   const serveOrigin = await new Promise((done) => {
     let text = '';
     serve.stdout.on('data', (chunk) => {
@@ -1097,6 +1099,11 @@ console.log('\n== the hall of fame');
     hall = spawn(hallProgram, ['--listen', '127.0.0.1:0', '--database', join(hallFolder, 'hall.sqlite'), '--verifiers', '1',
       '--game-folder', webBuild, '--requests-per-minute', '0', '--games-per-minute', '0'],
     { stdio: ['ignore', 'pipe', 'pipe'], env: { ...process.env, TMPDIR: hallFolder } });
+    // Whatever becomes of these tests (a check that throws, say), the hall ends with them.
+    const hallChild = hall;
+    process.on('exit', () => {
+      if (hallChild.exitCode === null && hallChild.signalCode === null) hallChild.kill('SIGKILL');
+    });
     const hallErrors = [];
     hall.stderr.on('data', (chunk) => hallErrors.push(String(chunk)));
     hallOrigin = await new Promise((done) => {
