@@ -1308,7 +1308,11 @@ console.log('\n== the hall of fame');
     const onTheBoard = async () => (await dayBoard()).find((entry) => entry.name === 'DAY 1');
     const landed = await waitFor('the game on the day\'s board', async () => (await onTheBoard()) !== undefined, 120000);
     const dayEntry = await onTheBoard();
-    const dayTook = (await daily.evaluate(() => marovane.hallLines)).find((line) => /^The hall took/.test(line));
+    // The hall's answer reaches the page a moment after the game is on its board.
+    const dayTookLine = async () =>
+      (await daily.evaluate(() => marovane.hallLines)).find((line) => /^The hall took/.test(line));
+    await waitFor('the hall\'s answer in the page', async () => (await dayTookLine()) !== undefined, 60000);
+    const dayTook = await dayTookLine();
     const claimedDay = Number(/: (\d+) points$/.exec(dayTook ?? '')?.[1]);
     const fullBoard = (await hallJson('/api/scores?board=full&limit=100')).scores;
     check(named && busy && landed && dayEntry.board === 'daily' && dayEntry.date === date && dayEntry.rank === 1 &&
