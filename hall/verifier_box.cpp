@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -62,49 +63,22 @@ struct TReleaseFilter {
 std::string LoadFilter() {
   std::unique_ptr<void, TReleaseFilter> filter(seccomp_init(SCMP_ACT_KILL_PROCESS));
   if (!filter) return "cannot make a seccomp filter";
-  const int allowed[] = {
-    // The job in, the verdict out, on the descriptors it holds.
-    SCMP_SYS(read),
-    SCMP_SYS(write),
-    SCMP_SYS(close),
-    SCMP_SYS(fstat),
-    SCMP_SYS(newfstatat),
-    SCMP_SYS(lseek),
-    // Memory.
-    SCMP_SYS(brk),
-    SCMP_SYS(mmap),
-    SCMP_SYS(munmap),
-    SCMP_SYS(mremap),
-    SCMP_SYS(mprotect),
-    SCMP_SYS(madvise),
-    // The C++ runtime: locks, signals of its own, time, randomness of the library.
-    SCMP_SYS(futex),
-    SCMP_SYS(rt_sigreturn),
-    SCMP_SYS(rt_sigprocmask),
-    SCMP_SYS(rt_sigaction),
-    SCMP_SYS(getpid),
-    SCMP_SYS(gettid),
-    SCMP_SYS(tgkill),
-    SCMP_SYS(sched_yield),
-    SCMP_SYS(clock_gettime),
-    SCMP_SYS(gettimeofday),
-    SCMP_SYS(clock_nanosleep),
-    SCMP_SYS(nanosleep),
-    SCMP_SYS(getrandom),
-    SCMP_SYS(sysinfo),
-    // Its processor time, and the limit on it raised before each job.
-    SCMP_SYS(getrusage),
-    SCMP_SYS(prlimit64),
-    SCMP_SYS(getrlimit),
-    SCMP_SYS(setrlimit),
-    SCMP_SYS(exit),
-    SCMP_SYS(exit_group),
+  std::vector<int> allowed = {
+      // The job in, the verdict out, on the descriptors it holds.
+      SCMP_SYS(read), SCMP_SYS(write), SCMP_SYS(close), SCMP_SYS(fstat), SCMP_SYS(newfstatat), SCMP_SYS(lseek),
+      // Memory.
+      SCMP_SYS(brk), SCMP_SYS(mmap), SCMP_SYS(munmap), SCMP_SYS(mremap), SCMP_SYS(mprotect), SCMP_SYS(madvise),
+      // The C++ runtime: locks, signals of its own, time, randomness of the library.
+      SCMP_SYS(futex), SCMP_SYS(rt_sigreturn), SCMP_SYS(rt_sigprocmask), SCMP_SYS(rt_sigaction), SCMP_SYS(getpid),
+      SCMP_SYS(gettid), SCMP_SYS(tgkill), SCMP_SYS(sched_yield), SCMP_SYS(clock_gettime), SCMP_SYS(gettimeofday),
+      SCMP_SYS(clock_nanosleep), SCMP_SYS(nanosleep), SCMP_SYS(getrandom), SCMP_SYS(sysinfo),
+      // Its processor time, and the limit on it raised before each job.
+      SCMP_SYS(getrusage), SCMP_SYS(prlimit64), SCMP_SYS(getrlimit), SCMP_SYS(setrlimit), SCMP_SYS(exit),
+      SCMP_SYS(exit_group)};
 #if defined(__SANITIZE_ADDRESS__)
-    // The sanitizers' runtime tries whether memory can be read through a pipe.
-    SCMP_SYS(pipe2),
-    SCMP_SYS(pipe),
+  // The sanitizers' runtime tries whether memory can be read through a pipe.
+  allowed.insert(allowed.end(), {SCMP_SYS(pipe2), SCMP_SYS(pipe)});
 #endif
-  };
   for (const int call : allowed) {
     if (seccomp_rule_add(filter.get(), SCMP_ACT_ALLOW, call, 0) != 0) return "cannot allow a system call";
   }
@@ -136,12 +110,12 @@ std::string BoxVerifier(const THallLimits& limits) {
   if (!Limit(RLIMIT_CORE, 0)) return Failed("cannot forbid core files");
   if (!Limit(RLIMIT_FSIZE, 0)) return Failed("cannot forbid writing files");
   if (!Limit(RLIMIT_NOFILE, MostDescriptors)) return Failed("cannot bound the descriptors");
-    // Under AddressSanitizer, whose shadow alone is terabytes of address space, the pool
-    // has the sanitizer's allocator bound the memory instead.
-#if !defined(__SANITIZE_ADDRESS__)
-  if (!Limit(RLIMIT_AS, rlim_t(limits.VerifierMemoryMiB) << 20)) return Failed("cannot bound the memory");
-#else
+#if defined(__SANITIZE_ADDRESS__)
+  // Under AddressSanitizer, whose shadow alone is terabytes of address space, the pool
+  // has the sanitizer's allocator bound the memory instead.
   (void)limits;
+#else
+  if (!Limit(RLIMIT_AS, rlim_t(limits.VerifierMemoryMiB) << 20)) return Failed("cannot bound the memory");
 #endif
   if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return Failed("cannot give up privileges for good");
   return LoadFilter();
