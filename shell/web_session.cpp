@@ -69,10 +69,13 @@ int TWebSession::PlayOn(bool todaysSea) {
 
 void TWebSession::SavedFolderIn() {
   if (::chdir(SavedFolder) != 0) std::fprintf(stderr, "marovane: cannot play in %s\n", SavedFolder);
-  RemoveStaleRecordingTemporaries(RecordingsOfThePage);
-  FFolder.Opened();
-  FHall.SendQueued();
-  AwaitPlayer([this] { Start(); });
+  // A step at a time, the page answering between them: a phone's page is still loading.
+  RunInTurns({
+      [] { RemoveStaleRecordingTemporaries(RecordingsOfThePage); },
+      [this] { FFolder.Opened(); },
+      [this] { FHall.SendQueued(); },
+      [this] { AwaitPlayer([this] { Start(); }); },
+  });
 }
 
 void TWebSession::Start() {

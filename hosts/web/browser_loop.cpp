@@ -1,7 +1,9 @@
 #include "hosts/web/browser_loop.h"
 
+#include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
+#include <deque>
 #include <utility>
 
 #include "hosts/web/web_host.h"
@@ -39,7 +41,26 @@ EM_BOOL AnimationFrame(double now, void*) {
   return EM_TRUE;
 }
 
+// The steps waiting for their turn, the first next.
+std::deque<std::function<void()>> Turns;
+
+void NextTurn(void*) {
+  if (Turns.empty()) return;
+  const std::function<void()> step = std::move(Turns.front());
+  Turns.pop_front();
+  // The next step's task is asked for first: a step may ask for turns of its own, which
+  // come after those already waiting.
+  if (!Turns.empty()) emscripten_async_call(NextTurn, nullptr, 0);
+  step();
+}
+
 }  // namespace
+
+void RunInTurns(std::vector<std::function<void()>> steps) {
+  const bool waiting = !Turns.empty();
+  for (std::function<void()>& step : steps) Turns.push_back(std::move(step));
+  if (!waiting && !Turns.empty()) emscripten_async_call(NextTurn, nullptr, 0);
+}
 
 void RunBrowserLoop(std::function<uint32_t()> tick) {
   LoopTick = std::move(tick);

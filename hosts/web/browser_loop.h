@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 // Calls `tick` from the browser's animation frames until StopBrowserLoop: once for every
 // game frame that is due, 20 ms of real time each (0, 1 or 2 an animation frame at 60 Hz,
@@ -16,3 +17,8 @@
 void RunBrowserLoop(std::function<uint32_t()> tick);
 // Stops the loop, and lets go of the host: the game that the loop ran is ending.
 void StopBrowserLoop();
+
+// Runs `steps` one after another, each in a task of its own once the browser has had its
+// turn (its input, its painting), so that getting a game ready never holds a slow phone's
+// page for long at a time. The call comes back at once.
+void RunInTurns(std::vector<std::function<void()>> steps);

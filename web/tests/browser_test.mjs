@@ -230,7 +230,12 @@ const heldNames = (bits) => Object.keys(Held).filter((name) => bits & Held[name]
 async function waitFor(what, test, limit = 120000) {
   const start = Date.now();
   while (Date.now() - start < limit) {
-    if (await test()) return true;
+    try {
+      if (await test()) return true;
+    } catch (error) {
+      // A page that starts again (a new address, a reload) is not there yet.
+      if (!/Execution context was destroyed|Cannot find context/.test(error.message)) throw error;
+    }
     await sleep(100);
   }
   console.log(`  gave up waiting for ${what}; the page said:\n    ${consoleLines.slice(-10).join('\n    ')}`);
