@@ -412,6 +412,9 @@ check(/^Sound on, volume 100 %/.test(await page.$eval('#sound', (e) => e.textCon
 
 await page.keyboard.press('Space');
 check(await waitFrames(30, page), 'play goes on after the start key');
+// Just after its start the fish blinks for 90 frames, hidden one frame in six: a picture
+// taken then may miss it, and with the prey all beyond the edges show only the water.
+await waitFrames(70, page);
 const play1 = await gamePicture('play.png', page);
 // The fish waits at the centre until it is steered, and the prey may all be beyond the
 // edges: a push to the right moves something for sure.
